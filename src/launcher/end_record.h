@@ -1,0 +1,20 @@
+// The end-of-central-directory record that closes a ZIP archive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace zipstart {
+
+struct EndRecord {
+  // Number of entries the central directory lists; nothing when the record defers it to a
+  // Zip64 record (0xFFFF).
+  std::optional<std::uint32_t> entryCount;
+};
+
+// Finds the record that ends exactly at the last byte of `data` (its comment included).
+// Nothing when there is none: the archive was cut short or has bytes appended.
+std::optional<EndRecord> findEndRecord(const char* data, std::size_t size);
+
+}  // namespace zipstart

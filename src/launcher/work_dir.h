@@ -1,0 +1,30 @@
+// The launcher's private working directory under the user's temporary directory.
+#pragma once
+
+#include <string>
+
+#include <boost/filesystem/path.hpp>
+
+#include "platform/system.h"
+
+namespace zipstart {
+
+// The model of the working directory's name: every '%' becomes a random lower-case hex digit.
+inline constexpr const char* kWorkDirNameModel = "%%%%-%%%%-%%%%-%%%%";
+
+// How many names are drawn before giving up because every one of them already existed.
+inline constexpr int kWorkDirNameAttempts = 16;
+
+// `model` with every '%' replaced by a lower-case hex digit drawn from `system`'s random source.
+std::string drawUniqueName(const std::string& model, System& system);
+
+// Creates a new, private, uniquely named directory in the temporary directory and returns its
+// absolute path; never reuses an existing one. Throws boost::filesystem::filesystem_error (or
+// boost::system::system_error when the random source fails); a failure creates nothing.
+boost::filesystem::path createWorkDir(System& system);
+
+// Removes `workDir` and everything below it; links inside are removed as links, never followed.
+// Throws at the first entry it cannot delete, leaving that entry and the rest on disk.
+void removeWorkDir(const boost::filesystem::path& workDir);
+
+}  // namespace zipstart

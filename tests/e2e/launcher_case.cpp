@@ -1,0 +1,64 @@
+#include "launcher_case.h"
+
+#include <sstream>
+
+#include <boost/filesystem/operations.hpp>
+
+namespace e2e {
+
+std::vector<harness::Resource> payload(const std::string& archive, const std::string& target,
+                                       const std::string& arguments) {
+  return {{500, harness::readFile(harness::buildProduct("archives") / archive)}, {501, target}, {502, arguments}};
+}
+
+fs::path caseFolder() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  static std::string prepared;
+  const fs::path folder = fs::current_path() / "e2e-cases" / test->test_suite_name() / test->name();
+  if (prepared != folder.string()) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    prepared = folder.string();
+  }
+  return folder;
+}
+
+Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment,
+                    const std::wstring& arguments) {
+  const fs::path folder = caseFolder();
+  const fs::path launcher = folder / "launcher.exe";
+  const fs::path temp = folder / "temp";
+  const fs::path report = folder / "report.txt";
+  fs::remove(report);
+  fs::remove_all(temp);
+  fs::create_directories(temp);
+  harness::stampLauncher(harness::buildProduct("launcher"), launcher, resources);
+  environment.emplace(L"TEMP", temp.wstring());
+  environment.emplace(L"TMP", temp.wstring());
+  environment.emplace(L"ZIPSTART_PROBE_REPORT", report.wstring());
+
+  Outcome outcome;
+  outcome.exitCode = harness::runAndWait(launcher, arguments, environment);
+  if (fs::exists(report))
+    outcome.report = harness::readFile(report);
+  outcome.leftovers = harness::listTree(temp);
+  outcome.caseFolder = harness::listTree(folder);
+  return outcome;
+}
+
+std::string reportValue(const std::string& report, const std::string& key) {
+  const std::string prefix = key + ": ";
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0)
+      return line.substr(prefix.size());
+  return {};
+}
+
+std::vector<std::string> untouchedCaseFolder(bool probeRan) {
+  if (probeRan)
+    return {"launcher.exe", "report.txt", "temp/"};
+  return {"launcher.exe", "temp/"};
+}
+
+}  // namespace e2e

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""Writes the archives the end-to-end tests stamp into launchers.
+
+usage: make_archives.py PROBE.exe OUTPUT_DIR
+Every archive holds the probe program under the name the test starts; names and contents are
+fixed so that a failing case can be rebuilt and opened by hand.
+"""
+import os
+import sys
+import zipfile
+
+FIXED_TIME = (2026, 1, 1, 0, 0, 0)
+
+
+def entry(name, method=zipfile.ZIP_DEFLATED):
+    info = zipfile.ZipInfo(name, FIXED_TIME)
+    info.compress_type = method
+    return info
+
+
+def write(path, entries, probe):
+    """entries: list of (name, data) where data None means the probe, and a name ending in '/'
+    a directory entry."""
+    with zipfile.ZipFile(path, "w") as archive:
+        for name, data in entries:
+            if name.endswith("/"):
+                archive.writestr(entry(name, zipfile.ZIP_STORED), b"")
+            else:
+                archive.writestr(entry(name), probe if data is None else data)
+
+
+def basic_archives(probe):
+    return {
+        "basic.zip": [("setup.exe", None), ("data/readme.txt", b"readme")],
+        "nested.zip": [
+            ("fonts/", b""),
+            ("fonts/sans.ttf", b"font"),
+            ("locale/de/LC_MESSAGES/app.mo", b"catalog"),
+            ("resource/images/logo.png", b"png"),
+            ("resource/app.dat", b"data" * 1000),
+            ("setup.exe", None),
+        ],
+        "unicode.zip": [
+            ("Gr\u00fc\u00dfe/\u00dcbersicht.txt", "Übersicht".encode()),
+            ("\u65e5\u672c\u8a9e/\u03a9.txt", b"omega"),
+            ("s\u00e9tup \u00e4\u00f6\u00fc.exe", None),
+        ],
+        "zip-slip.zip": [("setup.exe", None), ("../evil.txt", b"evil")],
+        "subdir.zip": [("sub/setup.exe", None), ("sub dir/my setup.exe", None)],
+        "directory-target.zip": [("setup.exe/", b""), ("setup.exe/inner.txt", b"x")],
+        "not-a-program.zip": [("setup.exe", b"this is text, not a program")],
+    }
+
+
+def main(probe_path, output_dir):
+    os.makedirs(output_dir, exist_ok=True)
+    with open(probe_path, "rb") as program:
+        probe = program.read()
+    for name, entries in basic_archives(probe).items():
+        write(os.path.join(output_dir, name), entries, probe)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

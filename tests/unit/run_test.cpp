@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <Poco/Zip/Compress.h>
+#include <boost/filesystem/operations.hpp>
+
+#include "launcher/resource_ids.h"
+#include "launcher/run.h"
+#include "fake_system.h"
+#include "temp_dir.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string zipOf(const std::map<std::string, std::string>& files) {
+  std::ostringstream out;
+  Poco::Zip::Compress compress(out, true);
+  for (const auto& [name, content] : files) {
+    std::istringstream in(content);
+    compress.addFile(in, Poco::DateTime(2026, 1, 1), Poco::Path(name, Poco::Path::PATH_UNIX));
+  }
+  compress.close();
+  return out.str();
+}
+
+class RunTest : public testing::Test {
+protected:
+  RunTest() : temp_(testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    system_.resources = {{IDR_ARCHIVE, zipOf({{"setup.exe", "MZ"}, {"data/file.txt", "payload"}})},
+                         {IDR_TARGET, "setup.exe"},
+                         {IDR_ARGUMENTS, "/quiet"}};
+  }
+
+  bool temporaryDirectoryIsEmpty() const { return fs::is_empty(temp_.path()); }
+
+  TempDirOverride temp_;
+  FakeSystem system_;
+};
+
+TEST_F(RunTest, StartsTheTargetInTheExtractedTreeAndCleansUpAfterIt) {
+  fs::path seenWorkDir;
+  system_.whileRunning = [&](const fs::path& workDir) {
+    seenWorkDir = workDir;
+    EXPECT_TRUE(fs::is_regular_file(workDir / "setup.exe"));
+    EXPECT_TRUE(fs::is_regular_file(workDir / "data" / "file.txt"));
+  };
+  system_.programExitCode = 3010;
+  EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
+  EXPECT_EQ(system_.startedCommandLine, L"\"" + (seenWorkDir / "setup.exe").wstring() + L"\" /quiet");
+  EXPECT_EQ(seenWorkDir.parent_path(), temp_.path());
+  EXPECT_TRUE(temporaryDirectoryIsEmpty());
+}
+
+TEST_F(RunTest, RefusedResourcesEndTheRunBeforeAnyDirectoryExists) {
+  struct Row {
+    const char* label;
+    std::function<void(FakeSystem&)> change;
+  };
+  const Row rows[] = {
+      {"archive missing", [](FakeSystem& s) { s.resources.erase(IDR_ARCHIVE); }},
+      {"target missing", [](FakeSystem& s) { s.resources.erase(IDR_TARGET); }},
+      {"arguments missing", [](FakeSystem& s) { s.resources.erase(IDR_ARGUMENTS); }},
+      {"archive empty", [](FakeSystem& s) { s.resources[IDR_ARCHIVE].clear(); }},
+      {"target empty", [](FakeSystem& s) { s.resources[IDR_TARGET].clear(); }},
+      {"arguments loader error", [](FakeSystem& s) { s.loaderErrors[IDR_ARGUMENTS] = 87; }},
+  };
+  for (const Row& row : rows) {
+    FakeSystem system = system_;
+    row.change(system);
+    EXPECT_EQ(zipstart::runLauncher(system), zipstart::kExitFailure) << row.label;
+    EXPECT_EQ(system.starts, 0) << row.label;
+    EXPECT_TRUE(temporaryDirectoryIsEmpty()) << row.label;
+  }
+}
+
+TEST_F(RunTest, FailuresAfterTheDirectoryExistsRemoveIt) {
+  struct Row {
+    const char* label;
+    std::function<void(FakeSystem&)> change;
+    int expectedStarts;
+  };
+  const Row rows[] = {
+      {"not an archive", [](FakeSystem& s) { s.resources[IDR_ARCHIVE] = "this is not a zip archive"; }, 0},
+      {"target absent", [](FakeSystem& s) { s.resources[IDR_TARGET] = "other.exe"; }, 0},
+      {"target not UTF-8", [](FakeSystem& s) { s.resources[IDR_TARGET] = "setup\xFF.exe"; }, 0},
+      {"target cannot start", [](FakeSystem& s) { s.programExitCode.reset(); }, 1},
+  };
+  for (const Row& row : rows) {
+    FakeSystem system = system_;
+    row.change(system);
+    EXPECT_EQ(zipstart::runLauncher(system), zipstart::kExitFailure) << row.label;
+    EXPECT_EQ(system.starts, row.expectedStarts) << row.label;
+    EXPECT_TRUE(temporaryDirectoryIsEmpty()) << row.label;
+  }
+}
+
+TEST_F(RunTest, EmptyArgumentsGiveTheBareQuotedPath) {
+  system_.resources[IDR_ARGUMENTS].clear();
+  EXPECT_EQ(zipstart::runLauncher(system_), 0u);
+  EXPECT_EQ(system_.startedCommandLine.back(), L'"');
+}
+
+}  // namespace

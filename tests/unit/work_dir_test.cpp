@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <stdexcept>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "launcher/cleanup_guard.h"
+#include "launcher/work_dir.h"
+#include "fake_system.h"
+#include "launcher/private_access.h"
+#include "temp_dir.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+TEST(WorkDirTest, CreatesUniqueHexNamedDirectoriesInTheTemporaryDirectory) {
+  const TempDirOverride temp("work-dir-names");
+  FakeSystem system;
+  const fs::path first = zipstart::createWorkDir(system);
+  const fs::path second = zipstart::createWorkDir(system);
+  EXPECT_NE(first, second);
+  for (const fs::path& dir : {first, second}) {
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(dir.parent_path(), fs::temp_directory_path());
+    EXPECT_TRUE(std::regex_match(dir.filename().string(), std::regex("[0-9a-f]{4}(-[0-9a-f]{4}){3}")))
+        << dir.filename();
+  }
+}
+
+TEST(WorkDirTest, RemovesTheWholeTreeAndLeavesTheParent) {
+  const TempDirOverride temp("work-dir-removal");
+  FakeSystem system;
+  const fs::path workDir = zipstart::createWorkDir(system);
+  fs::create_directories(workDir / "a" / "b");
+  writeText(workDir / "a" / "b" / "file.txt", "x");
+  zipstart::removeWorkDir(workDir);
+  EXPECT_FALSE(fs::exists(workDir));
+  EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+TEST(WorkDirTest, NeverReusesAnExistingDirectory) {
+  const TempDirOverride temp("work-dir-exclusive");
+  FakeSystem system;
+  system.repeatRandom = true;
+  const fs::path first = zipstart::createWorkDir(system);
+  writeText(first / "planted.dll", "x");
+  EXPECT_THROW(zipstart::createWorkDir(system), fs::filesystem_error);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(first / "planted.dll"));
+}
+
+TEST(PrivateAccessTest, GrantsOnlySystemAdministratorsAndTheOwnerWithoutInheritingFromTemp) {
+  EXPECT_EQ(zipstart::privateDirectorySddl(L"S-1-5-21-1-2-3-1001"),
+            L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;S-1-5-21-1-2-3-1001)");
+  EXPECT_EQ(zipstart::privateDirectorySddl(L"S-1-5-32-544"), L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+}
+
+TEST(CleanupGuardTest, RunsItsActionOnceAndSwallowsItsFailure) {
+  int calls = 0;
+  { const zipstart::CleanupGuard guard([&calls] { ++calls; }); }
+  EXPECT_EQ(calls, 1);
+  EXPECT_NO_THROW({ const zipstart::CleanupGuard guard([] { throw std::runtime_error("cannot remove"); }); });
+  EXPECT_NO_THROW({ const zipstart::CleanupGuard guard([] { throw 42; }); });
+  EXPECT_NO_THROW({ const zipstart::CleanupGuard guard(nullptr); });
+}
+
+TEST(CleanupGuardTest, RunsWhenAnExceptionLeavesTheScope) {
+  int calls = 0;
+  try {
+    const zipstart::CleanupGuard guard([&calls] { ++calls; });
+    throw std::runtime_error("step failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
