@@ -24,10 +24,10 @@ fs::path caseFolder() {
 }
 
 Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment,
-                    const std::wstring& arguments) {
+                    const std::wstring& arguments, const std::wstring& tempName) {
   const fs::path folder = caseFolder();
   const fs::path launcher = folder / "launcher.exe";
-  const fs::path temp = folder / "temp";
+  const fs::path temp = folder / tempName;
   const fs::path report = folder / "report.txt";
   fs::remove(report);
   fs::remove_all(temp);

@@ -30,9 +30,9 @@ fs::path caseFolder();
 
 // Stamps `resources` into a copy of the bare launcher, runs it and collects the outcome.
 // `environment` is added to the launcher's environment; `arguments` is the launcher's own
-// command line after its path.
+// command line after its path; the temporary directory is the case folder's `tempName`.
 Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment = {},
-                    const std::wstring& arguments = L"");
+                    const std::wstring& arguments = L"", const std::wstring& tempName = L"temp");
 
 // The value of "key: value" in a probe report; empty when absent.
 std::string reportValue(const std::string& report, const std::string& key);

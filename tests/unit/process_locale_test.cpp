@@ -3,6 +3,9 @@
 #include <map>
 #include <string>
 
+#include <boost/filesystem/path.hpp>
+#include <boost/system/system_error.hpp>
+
 #include "launcher/process_locale.h"
 
 namespace {
@@ -41,5 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{{{"LC_ALL", ""}, {"LANG", "xx_YY"}}, "xx_YY.UTF-8"},
                     LocaleCase{{{"LC_CTYPE", ""}, {"LC_ALL", ""}, {"LANG", ""}}, ""},
                     LocaleCase{{}, ""}));
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessLocaleTest, PathsConvertAsUtf8AndRefuseIllFormedNames) {
+  boost::locale::generator generator;
+  _wputenv_s(L"LANG", L"xx_YY");
+  zipstart::setUpProcessLocale(generator);
+  EXPECT_EQ(boost::filesystem::path("Gr\xC3\xBC\xC3\x9F" "e-\xE6\x97\xA5.exe").wstring(), L"Gr\u00fc\u00dfe-\u65e5.exe");
+  EXPECT_EQ(boost::filesystem::path(L"\u03a9").string(), "\xCE\xA9");
+  EXPECT_THROW(boost::filesystem::path("setup\xFF.exe").wstring(), boost::system::system_error);
+}
 
 }  // namespace
