@@ -4,10 +4,25 @@
 #include "launcher/run.h"
 #include "windows_system.h"
 
+namespace {
+
+// Never load a DLL from the launcher's own folder, which is usually a Downloads folder that
+// anyone could have dropped a DLL into. Looked up at run time: Windows Vista and 7 without the
+// update that added it lack the call, and a static import would keep the image from loading there.
+void restrictDllSearchToSystem32() {
+  using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
+  const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (setDefaultDllDirectories != nullptr)
+    setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  else
+    SetDllDirectoryW(L"");  // at least drop the current directory from the search
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-  // Before anything can load a DLL: never from the launcher's own folder, which is usually a
-  // Downloads folder that anyone could have dropped a DLL into.
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  restrictDllSearchToSystem32();
   zipstart::WindowsSystem system(instance);
   return static_cast<int>(zipstart::runLauncher(system));
 }
