@@ -9,7 +9,7 @@ namespace zipstart {
 // Calls the action from its destructor and discards anything the action throws, so that a failed
 // clean-up never replaces the result of the run. Cannot be disarmed, copied or moved.
 class CleanupGuard {
-public:
+ public:
   explicit CleanupGuard(std::function<void()> action) : action_(std::move(action)) {}
   CleanupGuard(const CleanupGuard&) = delete;
   CleanupGuard& operator=(const CleanupGuard&) = delete;
@@ -22,7 +22,7 @@ public:
     }
   }
 
-private:
+ private:
   std::function<void()> action_;
 };
 

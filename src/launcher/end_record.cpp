@@ -18,15 +18,12 @@ std::uint16_t readLittleEndian16(const char* at) {
 }  // namespace
 
 std::optional<EndRecord> findEndRecord(const char* data, std::size_t size) {
-  if (data == nullptr || size < kRecordSize)
-    return std::nullopt;
+  if (data == nullptr || size < kRecordSize) return std::nullopt;
   const std::size_t lowest = size - kRecordSize - std::min(size - kRecordSize, kMaxCommentSize);
   for (std::size_t at = size - kRecordSize + 1; at-- > lowest;) {
     const char* record = data + at;
-    if (std::memcmp(record, kSignature, sizeof kSignature) != 0)
-      continue;
-    if (at + kRecordSize + readLittleEndian16(record + 20) != size)
-      continue;
+    if (std::memcmp(record, kSignature, sizeof kSignature) != 0) continue;
+    if (at + kRecordSize + readLittleEndian16(record + 20) != size) continue;
     const std::uint16_t total = readLittleEndian16(record + 10);
     return EndRecord{total == 0xFFFF ? std::nullopt : std::optional<std::uint32_t>(total)};
   }

@@ -1,12 +1,12 @@
 #include "extraction.h"
 
-#include <set>
-#include <vector>
-
 #include <Poco/Delegate.h>
 #include <Poco/MemoryStream.h>
 #include <Poco/Path.h>
 #include <Poco/Zip/Decompress.h>
+
+#include <set>
+#include <vector>
 
 #include "end_record.h"
 #include "entry_names.h"
@@ -21,19 +21,18 @@ using Poco::Zip::ZipLocalFileHeader;
 // The ZIP library's extractor, refusing before anything is written an entry whose name Windows
 // would store under another name or elsewhere, or in the same file as an earlier entry.
 class CheckedDecompress : public Poco::Zip::Decompress {
-public:
+ public:
   using Decompress::Decompress;
 
   bool handleZipEntry(std::istream& zipStream, const ZipLocalFileHeader& header) override {
     const std::string& name = header.getFileName();
-    if (!isPortableEntryName(name))
-      throw DamagedPayload("entry name cannot be written on Windows: " + name);
+    if (!isPortableEntryName(name)) throw DamagedPayload("entry name cannot be written on Windows: " + name);
     if (!header.isDirectory() && !fileKeys_.insert(entryNameKey(name)).second)
       throw DamagedPayload("two entries write the same file: " + name);
     return Decompress::handleZipEntry(zipStream, header);
   }
 
-private:
+ private:
   std::set<std::string> fileKeys_;
 };
 
@@ -68,10 +67,9 @@ ArchiveExtraction::~ArchiveExtraction() {
 
 void ArchiveExtraction::extractAll() {
   const Poco::Zip::ZipArchive listing = parts_->decompress.decompressAllFiles();
-  if (!parts_->errors.empty())
-    throw DamagedPayload(parts_->errors.front());
-  checkExtractedTree(findEndRecord(parts_->archive.data, parts_->archive.size), listing,
-                     parts_->decompress.mapping(), parts_->workDir);
+  if (!parts_->errors.empty()) throw DamagedPayload(parts_->errors.front());
+  checkExtractedTree(findEndRecord(parts_->archive.data, parts_->archive.size), listing, parts_->decompress.mapping(),
+                     parts_->workDir);
 }
 
 }  // namespace zipstart

@@ -1,11 +1,10 @@
 // Extraction of the payload archive into the working directory.
 #pragma once
 
+#include <boost/filesystem/path.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <boost/filesystem/path.hpp>
 
 #include "platform/system.h"
 
@@ -13,14 +12,14 @@ namespace zipstart {
 
 // Thrown when the archive could not be extracted exactly as its central directory lists it.
 class DamagedPayload : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 // Reads the archive in place from the image (no copy) and writes it below `workDir`, keeping its
 // folder structure. The stream and the extractor live as long as this object.
 class ArchiveExtraction {
-public:
+ public:
   // Throws Poco::Exception when the stream is unusable or `workDir` is not a directory.
   ArchiveExtraction(PayloadView archive, const boost::filesystem::path& workDir);
   ~ArchiveExtraction();
@@ -32,7 +31,7 @@ public:
   // stays below `workDir` for the caller's clean-up.
   void extractAll();
 
-private:
+ private:
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

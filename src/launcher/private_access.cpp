@@ -12,8 +12,7 @@ std::wstring fullControlInherited(const std::wstring& trustee) { return L"(A;OIC
 
 std::wstring privateDirectorySddl(const std::wstring& ownerSid) {
   std::wstring sddl = L"D:P" + fullControlInherited(L"SY") + fullControlInherited(L"BA");
-  if (ownerSid != kAdministrators)
-    sddl += fullControlInherited(ownerSid);
+  if (ownerSid != kAdministrators) sddl += fullControlInherited(ownerSid);
   return sddl;
 }
 

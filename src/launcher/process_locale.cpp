@@ -1,17 +1,15 @@
 #include "process_locale.h"
 
+#include <boost/filesystem/path.hpp>
 #include <cstdlib>
 #include <locale>
-
-#include <boost/filesystem/path.hpp>
 
 namespace zipstart {
 
 std::string localeNameFromEnvironment(const EnvironmentReader& getVariable) {
   for (const char* variable : {"LC_CTYPE", "LC_ALL", "LANG"}) {
     const char* value = getVariable(variable);
-    if (value == nullptr || *value == '\0')
-      continue;
+    if (value == nullptr || *value == '\0') continue;
     std::string name = value;
     return name.substr(0, name.find('.')) + ".UTF-8";
   }

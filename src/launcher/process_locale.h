@@ -1,10 +1,9 @@
 // The process locale: narrow text and file names are UTF-8 whatever the environment names.
 #pragma once
 
+#include <boost/locale/generator.hpp>
 #include <functional>
 #include <string>
-
-#include <boost/locale/generator.hpp>
 
 namespace zipstart {
 

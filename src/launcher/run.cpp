@@ -1,9 +1,8 @@
 #include "run.h"
 
+#include <boost/locale/generator.hpp>
 #include <optional>
 #include <string>
-
-#include <boost/locale/generator.hpp>
 
 #include "cleanup_guard.h"
 #include "extraction.h"
@@ -48,8 +47,7 @@ std::uint32_t runProtected(System& system) {
   setUpProcessLocale(generator);
 
   const std::optional<Payload> payload = loadPayload(system);
-  if (!payload)
-    return kExitFailure;
+  if (!payload) return kExitFailure;
 
   const boost::filesystem::path workDir = createWorkDir(system);
   const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
@@ -58,8 +56,7 @@ std::uint32_t runProtected(System& system) {
   extraction.extractAll();
 
   const std::optional<boost::filesystem::path> targetPath = findTarget(workDir, text(payload->target));
-  if (!targetPath)
-    return kExitFailure;
+  if (!targetPath) return kExitFailure;
   std::wstring commandLine = buildCommandLine(*targetPath, text(payload->arguments));
   return system.runAndWait(commandLine, workDir).value_or(kExitFailure);
 }

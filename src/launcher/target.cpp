@@ -9,8 +9,7 @@ namespace fs = boost::filesystem;
 
 std::optional<fs::path> findTarget(const fs::path& workDir, const std::string& name) {
   fs::path targetPath = workDir / fs::path(name);
-  if (fs::status(targetPath).type() == fs::file_not_found)
-    return std::nullopt;
+  if (fs::status(targetPath).type() == fs::file_not_found) return std::nullopt;
   return targetPath;
 }
 

@@ -1,10 +1,9 @@
 // Locating the program to start inside the extracted tree, and its command line.
 #pragma once
 
+#include <boost/filesystem/path.hpp>
 #include <optional>
 #include <string>
-
-#include <boost/filesystem/path.hpp>
 
 namespace zipstart {
 

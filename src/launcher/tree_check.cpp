@@ -1,8 +1,7 @@
 #include "tree_check.h"
 
-#include <iterator>
-
 #include <boost/filesystem/operations.hpp>
+#include <iterator>
 
 #include "extraction.h"
 
@@ -13,8 +12,7 @@ namespace fs = boost::filesystem;
 namespace {
 
 void require(bool condition, const std::string& what, const std::string& name = {}) {
-  if (!condition)
-    throw DamagedPayload(name.empty() ? what : what + ": " + name);
+  if (!condition) throw DamagedPayload(name.empty() ? what : what + ": " + name);
 }
 
 void checkListedEntry(const Poco::Zip::ZipFileInfo& info, const Poco::Zip::ZipArchive& archive,

@@ -1,13 +1,13 @@
 // Checks that an extracted tree matches the archive's own listing.
 #pragma once
 
+#include <Poco/Path.h>
+#include <Poco/Zip/ZipArchive.h>
+
+#include <boost/filesystem/path.hpp>
 #include <map>
 #include <optional>
 #include <string>
-
-#include <Poco/Path.h>
-#include <Poco/Zip/ZipArchive.h>
-#include <boost/filesystem/path.hpp>
 
 #include "end_record.h"
 

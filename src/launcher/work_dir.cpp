@@ -1,9 +1,8 @@
 #include "work_dir.h"
 
-#include <vector>
-
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
+#include <vector>
 
 namespace zipstart {
 
@@ -14,8 +13,7 @@ std::string drawUniqueName(const std::string& model, System& system) {
   system.fillRandom(random.data(), random.size());
   std::string name = model;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '%')
-      name[i] = "0123456789abcdef"[random[i] & 0x0F];
+    if (name[i] == '%') name[i] = "0123456789abcdef"[random[i] & 0x0F];
   }
   return name;
 }
@@ -25,8 +23,7 @@ fs::path createWorkDir(System& system) {
     // The name is drawn before the temporary directory is looked up.
     const fs::path name = fs::path(drawUniqueName(kWorkDirNameModel, system));
     const fs::path workDir = fs::temp_directory_path() / name;
-    if (system.createPrivateDirectory(workDir))
-      return workDir;
+    if (system.createPrivateDirectory(workDir)) return workDir;
   }
   throw fs::filesystem_error("no unused working directory name", fs::temp_directory_path(),
                              boost::system::errc::make_error_code(boost::system::errc::file_exists));

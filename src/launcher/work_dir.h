@@ -1,9 +1,8 @@
 // The launcher's private working directory under the user's temporary directory.
 #pragma once
 
-#include <string>
-
 #include <boost/filesystem/path.hpp>
+#include <string>
 
 #include "platform/system.h"
 

@@ -27,15 +27,13 @@ struct LocalMemory {
 
 std::wstring tokenOwnerSid(const boost::filesystem::path& path) {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-    fail("cannot open the process token", path);
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) fail("cannot open the process token", path);
   DWORD size = 0;
   GetTokenInformation(token, TokenOwner, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size);
   const BOOL read = GetTokenInformation(token, TokenOwner, buffer.data(), size, &size);
   CloseHandle(token);
-  if (!read)
-    fail("cannot read the token owner", path);
+  if (!read) fail("cannot read the token owner", path);
   wchar_t* text = nullptr;
   if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner, &text))
     fail("cannot convert the token owner", path);
@@ -52,10 +50,8 @@ bool createPrivateDirectory(const boost::filesystem::path& path) {
     fail("cannot build the access list", path);
   const std::unique_ptr<void, LocalMemory> owned(descriptor);
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-  if (CreateDirectoryW(path.c_str(), &attributes))
-    return true;
-  if (GetLastError() == ERROR_ALREADY_EXISTS)
-    return false;
+  if (CreateDirectoryW(path.c_str(), &attributes)) return true;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return false;
   fail("cannot create the working directory", path);
 }
 

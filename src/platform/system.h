@@ -2,12 +2,11 @@
 // tests drive the run sequence through fakes of it. Nothing here includes windows.h.
 #pragma once
 
+#include <boost/filesystem/path.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <boost/filesystem/path.hpp>
 
 namespace zipstart {
 
@@ -18,7 +17,7 @@ struct PayloadView {
 };
 
 class System {
-public:
+ public:
   virtual ~System() = default;
 
   // Looks up resource `id` of type "BINARY" in the launcher's image. Returns 0 on success,

@@ -44,8 +44,7 @@ std::optional<std::uint32_t> WindowsSystem::runAndWait(std::wstring& commandLine
   AllowSetForegroundWindow(process.dwProcessId);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;
-  if (!GetExitCodeProcess(process.hProcess, &exitCode))
-    exitCode = kExitFailure;
+  if (!GetExitCodeProcess(process.hProcess, &exitCode)) exitCode = kExitFailure;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return exitCode;

@@ -8,17 +8,16 @@
 namespace zipstart {
 
 class WindowsSystem : public System {
-public:
+ public:
   // `module` is the image whose resources hold the payload.
   explicit WindowsSystem(HMODULE module) : module_(module) {}
 
   std::uint32_t loadBinaryResource(int id, PayloadView& view) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   bool createPrivateDirectory(const boost::filesystem::path& path) override;
-  std::optional<std::uint32_t> runAndWait(std::wstring& commandLine,
-                                          const boost::filesystem::path& workDir) override;
+  std::optional<std::uint32_t> runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override;
 
-private:
+ private:
   HMODULE module_;
 };
 
