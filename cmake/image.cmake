@@ -1,6 +1,26 @@
 # How a launcher image is linked: GUI subsystem, wide entry, everything static.
+#
+# The header fields are spelled out rather than left to the linker's defaults, which are an older
+# Windows (4.0) and a 2 MiB stack. A stack or heap size is a comma-separated pair, which -Wl would
+# split into two arguments, so those go through -Xlinker; SHELL: keeps each -Xlinker next to its
+# value when CMake de-duplicates options.
 function(zipstart_add_launcher_image target)
   add_executable(${target} WIN32 ${ARGN})
   target_link_libraries(${target} PRIVATE zipstart_platform)
-  target_link_options(${target} PRIVATE -municode -mwindows -static -static-libgcc -static-libstdc++)
+  target_link_options(${target} PRIVATE
+    -municode -mwindows -static -static-libgcc -static-libstdc++
+    # Vista (6.0), the oldest system the manifest declares support for.
+    -Wl,--major-subsystem-version,6,--minor-subsystem-version,0
+    -Wl,--major-os-version,6,--minor-os-version,0
+    # ASLR and NX are on by default, but named so that nobody drops them by accident:
+    # --disable-reloc-section, for one, silently takes ASLR with it. Terminal-server awareness is
+    # not a default; without it Windows would redirect the setup's writes on a terminal server.
+    -Wl,--dynamicbase,--nxcompat,--tsaware
+    # Shallow recursion and small allocations: reserve 1 MiB, commit a page.
+    "SHELL:-Xlinker --stack -Xlinker 0x100000,0x1000"
+    "SHELL:-Xlinker --heap -Xlinker 0x100000,0x1000"
+    # The symbol table would make builds of the same sources differ: dlltool names the
+    # delay-load stubs' symbols after the import library's full path, which lies in the build
+    # directory. Builds meant for a debugger keep their symbols.
+    $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
 endfunction()
