@@ -13,8 +13,8 @@ struct EndRecord {
   std::optional<std::uint32_t> entryCount;
 };
 
-// Finds the record that ends exactly at the last byte of `data` (its comment included).
-// Nothing when there is none: the archive was cut short or has bytes appended.
+// Finds the last record in the final 128 KiB of `data` whose comment fits in what follows it;
+// bytes after the comment are tolerated. Nothing when there is none: the archive was cut short.
 std::optional<EndRecord> findEndRecord(const char* data, std::size_t size);
 
 }  // namespace zipstart

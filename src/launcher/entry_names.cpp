@@ -46,11 +46,4 @@ bool isPortableEntryName(const std::string& name) {
   return !name.empty() && !isSeparator(name.back());
 }
 
-std::string entryNameKey(const std::string& name) {
-  std::string key = name;
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return c == '\\' ? '/' : static_cast<char>(c < 0x80 ? std::tolower(c) : c); });
-  return key;
-}
-
 }  // namespace zipstart

@@ -12,8 +12,4 @@ namespace zipstart {
 // marker of a directory entry). The name is UTF-8; only its ASCII bytes are examined.
 bool isPortableEntryName(const std::string& name);
 
-// `name` with ASCII letters in lower case and '\' as '/': two entries with the same key would be
-// written to the same file on Windows.
-std::string entryNameKey(const std::string& name);
-
 }  // namespace zipstart

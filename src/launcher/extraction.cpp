@@ -4,8 +4,8 @@
 #include <Poco/MemoryStream.h>
 #include <Poco/Path.h>
 #include <Poco/Zip/Decompress.h>
+#include <boost/filesystem/operations.hpp>
 
-#include <set>
 #include <vector>
 
 #include "end_record.h"
@@ -22,28 +22,31 @@ using Poco::Zip::ZipLocalFileHeader;
 // would store under another name or elsewhere, or in the same file as an earlier entry.
 class CheckedDecompress : public Poco::Zip::Decompress {
  public:
-  using Decompress::Decompress;
+  CheckedDecompress(std::istream& in, const boost::filesystem::path& workDir)
+      : Decompress(in, Poco::Path(workDir.string(), Poco::Path::PATH_WINDOWS), false, false), workDir_(workDir) {}
 
   bool handleZipEntry(std::istream& zipStream, const ZipLocalFileHeader& header) override {
     const std::string& name = header.getFileName();
     if (!isPortableEntryName(name)) throw DamagedPayload("entry name cannot be written on Windows: " + name);
-    if (!header.isDirectory() && !fileKeys_.insert(entryNameKey(name)).second)
+    // The library ignores the flag and would write the stored bytes as they are.
+    if (header.isEncrypted()) throw DamagedPayload("entry is encrypted: " + name);
+    // The working directory starts empty, so a file already there came from an earlier entry that
+    // this one would overwrite: the same name, or one the file system takes for it ("A.txt" and
+    // "a.txt", "Ä" and "ä", a backslash for a slash).
+    if (!header.isDirectory() && boost::filesystem::exists(workDir_ / name))
       throw DamagedPayload("two entries write the same file: " + name);
     return Decompress::handleZipEntry(zipStream, header);
   }
 
  private:
-  std::set<std::string> fileKeys_;
+  boost::filesystem::path workDir_;
 };
 
 }  // namespace
 
 struct ArchiveExtraction::Parts {
   Parts(PayloadView archive, const boost::filesystem::path& workDir)
-      : archive(archive),
-        workDir(workDir),
-        stream(archive.data, archive.size),
-        decompress(stream, Poco::Path(workDir.string(), Poco::Path::PATH_WINDOWS), false, false) {}
+      : archive(archive), workDir(workDir), stream(archive.data, archive.size), decompress(stream, workDir) {}
 
   void onEntryError(const void*, std::pair<const ZipLocalFileHeader, const std::string>& error) {
     errors.push_back(error.second);

@@ -8,7 +8,12 @@ namespace e2e {
 
 std::vector<harness::Resource> payload(const std::string& archive, const std::string& target,
                                        const std::string& arguments) {
-  return {{500, harness::readFile(harness::buildProduct("archives") / archive)}, {501, target}, {502, arguments}};
+  return payloadOf(harness::readFile(harness::buildProduct("archives") / archive), target, arguments);
+}
+
+std::vector<harness::Resource> payloadOf(std::string archiveBytes, const std::string& target,
+                                         const std::string& arguments) {
+  return {{500, std::move(archiveBytes)}, {501, target}, {502, arguments}};
 }
 
 fs::path caseFolder() {

@@ -25,6 +25,10 @@ struct Outcome {
 std::vector<harness::Resource> payload(const std::string& archive, const std::string& target,
                                        const std::string& arguments = std::string(1, '\0'));
 
+// The same for an archive given as its bytes.
+std::vector<harness::Resource> payloadOf(std::string archiveBytes, const std::string& target,
+                                         const std::string& arguments = std::string(1, '\0'));
+
 // The case folder of the running test: fresh on first use.
 fs::path caseFolder();
 

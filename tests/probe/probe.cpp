@@ -1,16 +1,20 @@
 // Stands in for a setup program: writes down exactly what it was started with and exits with the
 // code it is told.
-//   ZIPSTART_PROBE_REPORT  file to write the report to (UTF-8); no report when unset
+//   ZIPSTART_PROBE_REPORT  file to write the report to (UTF-8); no report when unset. After the
+//                          "file:" lines it lists every regular file once more as
+//                          "file-content: <bytes> <crc32, 8 hex digits> <relative path>".
 //   ZIPSTART_PROBE_EXIT    exit code, decimal or 0x-prefixed hexadecimal; 0 when unset
 //   ZIPSTART_PROBE_WAIT_MS milliseconds to stay running after the report
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <fstream>
 #include <string>
 
+#include <boost/crc.hpp>
 #include <boost/filesystem.hpp>
 
 namespace fs = boost::filesystem;
@@ -21,6 +25,21 @@ std::wstring environmentValue(const wchar_t* name) {
   wchar_t buffer[32768];
   const DWORD length = GetEnvironmentVariableW(name, buffer, sizeof buffer / sizeof *buffer);
   return length == 0 ? std::wstring() : std::wstring(buffer, length);
+}
+
+// Size and CRC-32 of a file, so a test can tell an exact tree from one that merely has the names.
+std::string contentSummary(const fs::path& file) {
+  std::ifstream in(file.wstring().c_str(), std::ios::binary);
+  boost::crc_32_type crc;
+  std::uintmax_t size = 0;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    crc.process_bytes(buffer, static_cast<std::size_t>(in.gcount()));
+    size += static_cast<std::uintmax_t>(in.gcount());
+  }
+  char crcText[9];
+  std::snprintf(crcText, sizeof crcText, "%08x", static_cast<unsigned>(crc.checksum()));
+  return std::to_string(size) + " " + crcText;
 }
 
 std::string utf8(const std::wstring& text) {
@@ -46,6 +65,12 @@ void writeReport(const std::wstring& reportPath) {
   for (fs::recursive_directory_iterator entry(current), end; entry != end; ++entry) {
     const std::wstring relative = entry->path().wstring().substr(current.wstring().size() + 1);
     report += "file: " + utf8(relative) + (fs::is_directory(entry->status()) ? "\\" : "") + "\n";
+  }
+  for (fs::recursive_directory_iterator entry(current), end; entry != end; ++entry) {
+    if (!fs::is_regular_file(entry->status()))
+      continue;
+    const std::wstring relative = entry->path().wstring().substr(current.wstring().size() + 1);
+    report += "file-content: " + contentSummary(entry->path()) + " " + utf8(relative) + "\n";
   }
   std::ofstream(reportPath.c_str(), std::ios::binary) << report;
 }

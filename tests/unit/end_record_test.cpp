@@ -34,12 +34,22 @@ TEST(EndRecordTest, FindsTheRecordThatEndsTheArchive) {
   EXPECT_FALSE(zip64->entryCount);
 }
 
-TEST(EndRecordTest, RefusesMissingCutOrTrailedRecords) {
+TEST(EndRecordTest, ToleratesPaddingAfterTheRecord) {
+  const auto padded = find("entries" + endRecord(4, "note") + std::string(2303, '\0'));
+  ASSERT_TRUE(padded);
+  EXPECT_EQ(padded->entryCount, 4u);
+  const auto lastOfTwo = find(endRecord(1, "") + "second" + endRecord(2, ""));
+  ASSERT_TRUE(lastOfTwo);
+  EXPECT_EQ(lastOfTwo->entryCount, 2u);
+}
+
+TEST(EndRecordTest, RefusesMissingOrCutRecords) {
   const std::string record = endRecord(1, "note");
   EXPECT_FALSE(find(""));
   EXPECT_FALSE(find("no archive at all, just text that is long enough"));
   EXPECT_FALSE(find(record.substr(0, record.size() - 1)));
-  EXPECT_FALSE(find(record + "appended"));
+  EXPECT_FALSE(find(record.substr(0, 21)));
+  EXPECT_FALSE(find(record + std::string(0x20000, 'x')));
   EXPECT_FALSE(zipstart::findEndRecord(nullptr, 0));
 }
 

@@ -30,9 +30,4 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"a/../b", false}, NameCase{"a\\..\\b", false}, NameCase{"tab\there", false},
                     NameCase{"what?.txt", false}, NameCase{"a*b", false}, NameCase{"x|y", false}));
 
-TEST(EntryNameKeyTest, FoldsAsciiCaseAndSeparators) {
-  EXPECT_EQ(zipstart::entryNameKey("Sub\\SETUP.exe"), zipstart::entryNameKey("sub/setup.EXE"));
-  EXPECT_NE(zipstart::entryNameKey("\xC3\x9C"), zipstart::entryNameKey("\xC3\xBC"));
-}
-
 }  // namespace
