@@ -55,7 +55,10 @@ TEST(RunSequence, RecreatesNestedFoldersAndRemovesThemAfterTheRun) {
 TEST(RunSequence, NonAsciiEntryNamesKeepTheirCharacters) {
   const Outcome outcome = runLauncher(payload("unicode.zip", "s\xC3\xA9tup \xC3\xA4\xC3\xB6\xC3\xBC.exe"));
   EXPECT_EQ(outcome.exitCode, 0u);
-  EXPECT_NE(outcome.report.find("file: Gr\xC3\xBC\xC3\x9F" "e\\\xC3\x9C" "bersicht.txt\n"), std::string::npos)
+  EXPECT_NE(outcome.report.find("file: Gr\xC3\xBC\xC3\x9F"
+                                "e\\\xC3\x9C"
+                                "bersicht.txt\n"),
+            std::string::npos)
       << outcome.report;
   EXPECT_NE(outcome.report.find("file: \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\\xCE\xA9.txt\n"), std::string::npos)
       << outcome.report;
@@ -82,13 +85,21 @@ TEST(RunSequence, TwoLaunchersAtOnceUseTwoDirectories) {
                                       {L"ZIPSTART_PROBE_WAIT_MS", L"1500"},
                                       {L"ZIPSTART_PROBE_REPORT", (folder / (std::string(name) + ".txt")).wstring()}}));
   }
-  for (HANDLE process : running)
-    EXPECT_EQ(harness::waitForExit(process), 0u);
+  for (HANDLE process : running) EXPECT_EQ(harness::waitForExit(process), 0u);
   const std::string first = reportValue(harness::readFile(folder / "first.txt"), "current-directory");
   const std::string second = reportValue(harness::readFile(folder / "second.txt"), "current-directory");
   EXPECT_FALSE(first.empty());
   EXPECT_NE(first, second);
   EXPECT_THAT(harness::listTree(temp), IsEmpty());
+}
+
+TEST(RunSequence, AFileStillOpenAfterTheProgramEndedStaysBehindWithoutChangingTheExitCode) {
+  const Outcome outcome = runLauncher(payload("basic.zip", "setup.exe"), {{L"ZIPSTART_PROBE_HOLD_MS", L"2000"}});
+  EXPECT_EQ(outcome.exitCode, 0u);
+  ASSERT_THAT(outcome.leftovers, testing::SizeIs(testing::Ge(2u)));
+  EXPECT_THAT(outcome.leftovers, testing::Contains(testing::EndsWith("/held.txt")));
+  // Let the holder end, so the case folder can be cleaned next time.
+  Sleep(2500);
 }
 
 }  // namespace
