@@ -16,8 +16,7 @@ TEST(Launch, PassesTheQuotedPathAndTheArgumentsVerbatimFromTheWorkingDirectory) 
   const Outcome outcome = runLauncher(payload("basic.zip", "setup.exe", "/S /D=C:\\Program Files\\App"));
   EXPECT_EQ(outcome.exitCode, 0u);
   const std::string workDir = workDirOf(outcome);
-  EXPECT_EQ(reportValue(outcome.report, "command-line"),
-            "\"" + workDir + "\\setup.exe\" /S /D=C:\\Program Files\\App");
+  EXPECT_EQ(reportValue(outcome.report, "command-line"), "\"" + workDir + "\\setup.exe\" /S /D=C:\\Program Files\\App");
   EXPECT_EQ(reportValue(outcome.report, "argv[1]"), "/S");
   EXPECT_EQ(reportValue(outcome.report, "argv[2]"), "/D=C:\\Program");
   EXPECT_THAT(outcome.leftovers, IsEmpty());
@@ -34,6 +33,13 @@ TEST(Launch, SingleNulArgumentGivesTheQuotedPathAndOneSpace) {
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_EQ(reportValue(outcome.report, "command-line"), "\"" + workDirOf(outcome) + "\\setup.exe\" ");
   EXPECT_EQ(reportValue(outcome.report, "argc"), "1");
+}
+
+TEST(Launch, EmptyArgumentsResourceGivesTheBareQuotedPath) {
+  const Outcome outcome = runLauncher({}, {}, L"", L"temp", "launcher-empty-arguments");
+  EXPECT_EQ(outcome.exitCode, 0u);
+  EXPECT_EQ(reportValue(outcome.report, "command-line"), "\"" + workDirOf(outcome) + "\\setup.exe\"");
+  EXPECT_THAT(outcome.leftovers, IsEmpty());
 }
 
 TEST(Launch, FindsTargetsInSubfoldersAndKeepsTheirSpelling) {

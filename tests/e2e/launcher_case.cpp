@@ -29,7 +29,7 @@ fs::path caseFolder() {
 }
 
 Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment,
-                    const std::wstring& arguments, const std::wstring& tempName) {
+                    const std::wstring& arguments, const std::wstring& tempName, const std::string& baseImage) {
   const fs::path folder = caseFolder();
   const fs::path launcher = folder / "launcher.exe";
   const fs::path temp = folder / tempName;
@@ -37,15 +37,14 @@ Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::En
   fs::remove(report);
   fs::remove_all(temp);
   fs::create_directories(temp);
-  harness::stampLauncher(harness::buildProduct("launcher"), launcher, resources);
+  harness::stampLauncher(harness::buildProduct(baseImage), launcher, resources);
   environment.emplace(L"TEMP", temp.wstring());
   environment.emplace(L"TMP", temp.wstring());
   environment.emplace(L"ZIPSTART_PROBE_REPORT", report.wstring());
 
   Outcome outcome;
   outcome.exitCode = harness::runAndWait(launcher, arguments, environment);
-  if (fs::exists(report))
-    outcome.report = harness::readFile(report);
+  if (fs::exists(report)) outcome.report = harness::readFile(report);
   outcome.leftovers = harness::listTree(temp);
   outcome.caseFolder = harness::listTree(folder);
   return outcome;
@@ -55,14 +54,12 @@ std::string reportValue(const std::string& report, const std::string& key) {
   const std::string prefix = key + ": ";
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind(prefix, 0) == 0)
-      return line.substr(prefix.size());
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
   return {};
 }
 
 std::vector<std::string> untouchedCaseFolder(bool probeRan) {
-  if (probeRan)
-    return {"launcher.exe", "report.txt", "temp/"};
+  if (probeRan) return {"launcher.exe", "report.txt", "temp/"};
   return {"launcher.exe", "temp/"};
 }
 

@@ -15,9 +15,9 @@ namespace fs = boost::filesystem;
 
 struct Outcome {
   std::uint32_t exitCode = 0;
-  std::string report;                    // what the started probe wrote; empty when it did not run
-  std::vector<std::string> leftovers;    // everything still in the temporary directory
-  std::vector<std::string> caseFolder;   // everything in the case folder afterwards
+  std::string report;                   // what the started probe wrote; empty when it did not run
+  std::vector<std::string> leftovers;   // everything still in the temporary directory
+  std::vector<std::string> caseFolder;  // everything in the case folder afterwards
 };
 
 // Resources for the archive file `archive` (made by make_archives.py), the target name and the
@@ -34,9 +34,11 @@ fs::path caseFolder();
 
 // Stamps `resources` into a copy of the bare launcher, runs it and collects the outcome.
 // `environment` is added to the launcher's environment; `arguments` is the launcher's own
-// command line after its path; the temporary directory is the case folder's `tempName`.
+// command line after its path; the temporary directory is the case folder's `tempName`;
+// `baseImage` names the build product the resources are added to.
 Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment = {},
-                    const std::wstring& arguments = L"", const std::wstring& tempName = L"temp");
+                    const std::wstring& arguments = L"", const std::wstring& tempName = L"temp",
+                    const std::string& baseImage = "launcher");
 
 // The value of "key: value" in a probe report; empty when absent.
 std::string reportValue(const std::string& report, const std::string& key);

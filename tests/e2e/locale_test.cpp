@@ -25,11 +25,15 @@ TEST(Locale, ExtractsAndStartsNonAsciiNamesUnderEveryEnvironment) {
       {"German with modifier", {{L"LANG", L"de_DE@euro"}, {L"LC_ALL", L""}, {L"LC_CTYPE", L""}}, L"temp-\u00e9"},
   };
   for (const LocaleRow& row : rows) {
-    const Outcome outcome =
-        runLauncher(payload("unicode.zip", "s\xC3\xA9tup \xC3\xA4\xC3\xB6\xC3\xBC.exe"), row.environment, L"", row.tempName);
+    const Outcome outcome = runLauncher(payload("unicode.zip", "s\xC3\xA9tup \xC3\xA4\xC3\xB6\xC3\xBC.exe"),
+                                        row.environment, L"", row.tempName);
     EXPECT_EQ(outcome.exitCode, 0u) << row.label;
-    EXPECT_NE(outcome.report.find("file: Gr\xC3\xBC\xC3\x9F" "e\\\xC3\x9C" "bersicht.txt\n"), std::string::npos)
-        << row.label << "\n" << outcome.report;
+    EXPECT_NE(outcome.report.find("file: Gr\xC3\xBC\xC3\x9F"
+                                  "e\\\xC3\x9C"
+                                  "bersicht.txt\n"),
+              std::string::npos)
+        << row.label << "\n"
+        << outcome.report;
     EXPECT_THAT(outcome.leftovers, IsEmpty()) << row.label;
   }
 }

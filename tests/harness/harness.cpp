@@ -22,8 +22,7 @@ fs::path windowsPath(const std::string& path) {
 }
 
 void check(bool ok, const std::string& what) {
-  if (!ok)
-    throw std::runtime_error(what + " failed with error " + std::to_string(GetLastError()));
+  if (!ok) throw std::runtime_error(what + " failed with error " + std::to_string(GetLastError()));
 }
 
 std::map<std::wstring, std::wstring> currentEnvironment() {
@@ -32,8 +31,7 @@ std::map<std::wstring, std::wstring> currentEnvironment() {
   for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
     const std::wstring text = entry;
     const auto equals = text.find(L'=', 1);  // Entries like "=C:=C:\" start with '='.
-    if (equals != std::wstring::npos)
-      variables[text.substr(0, equals)] = text.substr(equals + 1);
+    if (equals != std::wstring::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
   }
   FreeEnvironmentStringsW(block);
   return variables;
@@ -48,8 +46,7 @@ std::wstring environmentBlock(const Environment& changes) {
       variables[name] = value;
   }
   std::wstring block;
-  for (const auto& [name, value] : variables)
-    block += name + L"=" + value + L'\0';
+  for (const auto& [name, value] : variables) block += name + L"=" + value + L'\0';
   return block + L'\0';
 }
 
@@ -58,6 +55,7 @@ std::wstring environmentBlock(const Environment& changes) {
 void stampLauncher(const fs::path& source, const fs::path& destination, const std::vector<Resource>& resources) {
   fs::create_directories(destination.parent_path());
   fs::copy_file(source, destination, fs::copy_option::overwrite_if_exists);
+  if (resources.empty()) return;  // Rewriting the resources would drop any zero-byte one the image has.
   HANDLE update = BeginUpdateResourceW(destination.c_str(), FALSE);
   check(update != nullptr, "BeginUpdateResource");
   for (const Resource& resource : resources) {
@@ -75,8 +73,8 @@ HANDLE start(const fs::path& program, const std::wstring& arguments, const Envir
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  check(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                       block.data(), nullptr, &startup, &process),
+  check(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                       nullptr, &startup, &process),
         "CreateProcess");
   CloseHandle(process.hThread);
   return process.hProcess;
@@ -92,8 +90,7 @@ std::uint32_t waitForExit(HANDLE process) {
 
 std::vector<std::string> listTree(const fs::path& root) {
   std::vector<std::string> entries;
-  if (!fs::exists(root))
-    return entries;
+  if (!fs::exists(root)) return entries;
   for (fs::recursive_directory_iterator entry(root), end; entry != end; ++entry) {
     std::string relative = fs::relative(entry->path(), root).generic_string();
     entries.push_back(fs::is_directory(entry->symlink_status()) ? relative + "/" : relative);
@@ -104,8 +101,7 @@ std::vector<std::string> listTree(const fs::path& root) {
 
 std::string readFile(const fs::path& file) {
   std::ifstream in(file.wstring().c_str(), std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + file.string());
+  if (!in) throw std::runtime_error("cannot read " + file.string());
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -125,8 +121,7 @@ void rememberBuildProducts(int argc, char** argv) {
 
 fs::path buildProduct(const std::string& name) {
   const auto found = buildProducts().find(name);
-  if (found == buildProducts().end())
-    throw std::runtime_error("no --" + name + "= on the command line");
+  if (found == buildProducts().end()) throw std::runtime_error("no --" + name + "= on the command line");
   return found->second;
 }
 

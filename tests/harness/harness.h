@@ -24,7 +24,8 @@ struct Resource {
   WORD numericType = 0;
 };
 
-// Copies `source` to `destination` and adds `resources` to the copy (neutral language).
+// Copies `source` to `destination` and adds `resources` to the copy (neutral language); with no
+// resources, the copy is left exactly as the source.
 void stampLauncher(const fs::path& source, const fs::path& destination, const std::vector<Resource>& resources);
 
 using Environment = std::map<std::wstring, std::wstring>;

@@ -46,8 +46,7 @@ void benchmark(const fs::path& launcher, const fs::path& archive, const fs::path
         peakWorkingSet = std::max(peakWorkingSet, counters.PeakWorkingSetSize);
     } while (WaitForSingleObject(process, 20) == WAIT_TIMEOUT);
     seconds.push_back(secondsSince(start));
-    if (harness::waitForExit(process) != 0)
-      throw std::runtime_error("the launcher failed on the benchmark payload");
+    if (harness::waitForExit(process) != 0) throw std::runtime_error("the launcher failed on the benchmark payload");
   }
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[seconds.size() / 2];

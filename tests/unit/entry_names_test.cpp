@@ -20,7 +20,10 @@ TEST_P(EntryNameTest, AcceptsOnlyNamesWindowsStoresUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EntryNameTest,
     testing::Values(NameCase{"setup.exe", true}, NameCase{"fonts/", true}, NameCase{"locale/de/LC_MESSAGES/a.mo", true},
-                    NameCase{"sub\\setup.exe", true}, NameCase{".hidden", true}, NameCase{"\xC3\x9C" "bersicht.txt", true},
+                    NameCase{"sub\\setup.exe", true}, NameCase{".hidden", true},
+                    NameCase{"\xC3\x9C"
+                             "bersicht.txt",
+                             true},
                     NameCase{"console.txt", true}, NameCase{"COM10", true}, NameCase{"", false}, NameCase{"/", false},
                     NameCase{"/etc/x", false}, NameCase{"a//b", false}, NameCase{"a/", true}, NameCase{"a/b/", true},
                     NameCase{"file.txt:stream", false}, NameCase{"C:evil", false}, NameCase{"CON", false},

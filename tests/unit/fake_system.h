@@ -11,7 +11,7 @@
 #include "platform/system.h"
 
 class FakeSystem : public zipstart::System {
-public:
+ public:
   std::map<int, std::string> resources;
   std::map<int, std::uint32_t> loaderErrors;
   std::optional<std::uint32_t> programExitCode = 0;
@@ -22,11 +22,9 @@ public:
   int starts = 0;
 
   std::uint32_t loadBinaryResource(int id, zipstart::PayloadView& view) override {
-    if (loaderErrors.count(id))
-      return loaderErrors[id];
+    if (loaderErrors.count(id)) return loaderErrors[id];
     const auto found = resources.find(id);
-    if (found == resources.end())
-      return 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
+    if (found == resources.end()) return 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
     view.data = found->second.empty() ? nullptr : found->second.data();
     view.size = static_cast<std::uint32_t>(found->second.size());
     return 0;
@@ -34,8 +32,7 @@ public:
 
   void fillRandom(unsigned char* buffer, std::size_t size) override {
     std::mt19937 same{1};
-    for (std::size_t i = 0; i < size; ++i)
-      buffer[i] = static_cast<unsigned char>(repeatRandom ? same() : random());
+    for (std::size_t i = 0; i < size; ++i) buffer[i] = static_cast<unsigned char>(repeatRandom ? same() : random());
   }
 
   bool createPrivateDirectory(const boost::filesystem::path& path) override {

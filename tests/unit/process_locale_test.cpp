@@ -16,8 +16,7 @@ struct LocaleCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const LocaleCase& row) {
-  for (const auto& [name, value] : row.environment)
-    out << name << "='" << value << "' ";
+  for (const auto& [name, value] : row.environment) out << name << "='" << value << "' ";
   return out << "-> '" << row.expected << "'";
 }
 
@@ -35,15 +34,13 @@ TEST_P(LocaleNameTest, DerivesTheUtf8NameFromTheFirstVariableSet) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LocaleNameTest,
     testing::Values(LocaleCase{{{"LANG", "de_DE.ISO-8859-1"}}, "de_DE.UTF-8"},
-                    LocaleCase{{{"LANG", "en_US"}}, "en_US.UTF-8"},
-                    LocaleCase{{{"LANG", "C"}}, "C.UTF-8"},
+                    LocaleCase{{{"LANG", "en_US"}}, "en_US.UTF-8"}, LocaleCase{{{"LANG", "C"}}, "C.UTF-8"},
                     LocaleCase{{{"LANG", "de_DE@euro"}}, "de_DE@euro.UTF-8"},
                     LocaleCase{{{"LANG", "fr_FR.UTF-8@euro"}}, "fr_FR.UTF-8"},
                     LocaleCase{{{"LC_CTYPE", ""}, {"LC_ALL", "it_IT.ISO8859-15"}, {"LANG", "en_US"}}, "it_IT.UTF-8"},
                     LocaleCase{{{"LC_CTYPE", "pt_BR"}, {"LC_ALL", "it_IT"}, {"LANG", "en_US"}}, "pt_BR.UTF-8"},
                     LocaleCase{{{"LC_ALL", ""}, {"LANG", "xx_YY"}}, "xx_YY.UTF-8"},
-                    LocaleCase{{{"LC_CTYPE", ""}, {"LC_ALL", ""}, {"LANG", ""}}, ""},
-                    LocaleCase{{}, ""}));
+                    LocaleCase{{{"LC_CTYPE", ""}, {"LC_ALL", ""}, {"LANG", ""}}, ""}, LocaleCase{{}, ""}));
 
 }  // namespace
 
@@ -53,7 +50,10 @@ TEST(ProcessLocaleTest, PathsConvertAsUtf8AndRefuseIllFormedNames) {
   boost::locale::generator generator;
   _wputenv_s(L"LANG", L"xx_YY");
   zipstart::setUpProcessLocale(generator);
-  EXPECT_EQ(boost::filesystem::path("Gr\xC3\xBC\xC3\x9F" "e-\xE6\x97\xA5.exe").wstring(), L"Gr\u00fc\u00dfe-\u65e5.exe");
+  EXPECT_EQ(boost::filesystem::path("Gr\xC3\xBC\xC3\x9F"
+                                    "e-\xE6\x97\xA5.exe")
+                .wstring(),
+            L"Gr\u00fc\u00dfe-\u65e5.exe");
   EXPECT_EQ(boost::filesystem::path(L"\u03a9").string(), "\xCE\xA9");
   EXPECT_THROW(boost::filesystem::path("setup\xFF.exe").wstring(), boost::system::system_error);
 }

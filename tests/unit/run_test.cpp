@@ -8,9 +8,9 @@
 #include <Poco/Zip/Compress.h>
 #include <boost/filesystem/operations.hpp>
 
+#include "fake_system.h"
 #include "launcher/resource_ids.h"
 #include "launcher/run.h"
-#include "fake_system.h"
 #include "temp_dir.h"
 
 namespace fs = boost::filesystem;
@@ -29,7 +29,7 @@ std::string zipOf(const std::map<std::string, std::string>& files) {
 }
 
 class RunTest : public testing::Test {
-protected:
+ protected:
   RunTest() : temp_(testing::UnitTest::GetInstance()->current_test_info()->name()) {
     system_.resources = {{IDR_ARCHIVE, zipOf({{"setup.exe", "MZ"}, {"data/file.txt", "payload"}})},
                          {IDR_TARGET, "setup.exe"},

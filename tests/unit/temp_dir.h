@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
-#include <boost/filesystem/fstream.hpp>
 
 class TempDirOverride {
-public:
+ public:
   explicit TempDirOverride(const std::string& name)
       : path_(boost::filesystem::current_path() / "unit-temp" / name), previousTmp_(value(L"TMP")) {
     boost::filesystem::remove_all(path_);
@@ -20,7 +20,7 @@ public:
 
   const boost::filesystem::path& path() const { return path_; }
 
-private:
+ private:
   static std::wstring value(const wchar_t* name) {
     const wchar_t* text = _wgetenv(name);
     return text == nullptr ? std::wstring() : text;

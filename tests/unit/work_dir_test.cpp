@@ -5,10 +5,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "launcher/cleanup_guard.h"
-#include "launcher/work_dir.h"
 #include "fake_system.h"
+#include "launcher/cleanup_guard.h"
 #include "launcher/private_access.h"
+#include "launcher/work_dir.h"
 #include "temp_dir.h"
 
 namespace fs = boost::filesystem;
@@ -59,7 +59,9 @@ TEST(PrivateAccessTest, GrantsOnlySystemAdministratorsAndTheOwnerWithoutInheriti
 
 TEST(CleanupGuardTest, RunsItsActionOnceAndSwallowsItsFailure) {
   int calls = 0;
-  { const zipstart::CleanupGuard guard([&calls] { ++calls; }); }
+  {
+    const zipstart::CleanupGuard guard([&calls] { ++calls; });
+  }
   EXPECT_EQ(calls, 1);
   EXPECT_NO_THROW({ const zipstart::CleanupGuard guard([] { throw std::runtime_error("cannot remove"); }); });
   EXPECT_NO_THROW({ const zipstart::CleanupGuard guard([] { throw 42; }); });
