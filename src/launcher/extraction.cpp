@@ -19,7 +19,8 @@ namespace {
 using Poco::Zip::ZipLocalFileHeader;
 
 // The ZIP library's extractor, refusing before anything is written an entry whose name Windows
-// would store under another name or elsewhere, or in the same file as an earlier entry.
+// would store under another name or elsewhere, an encrypted entry, or one that would land in the
+// same file as an earlier entry.
 class CheckedDecompress : public Poco::Zip::Decompress {
  public:
   CheckedDecompress(std::istream& in, const boost::filesystem::path& workDir)

@@ -31,7 +31,7 @@ void checkListedEntry(const Poco::Zip::ZipFileInfo& info, const Poco::Zip::ZipAr
 
 void checkExtractedTree(const std::optional<EndRecord>& endRecord, const Poco::Zip::ZipArchive& archive,
                         const std::map<std::string, Poco::Path>& written, const fs::path& workDir) {
-  require(endRecord.has_value(), "no end record at the end of the archive");
+  require(endRecord.has_value(), "the archive has no end record");
   const auto listed = static_cast<std::size_t>(std::distance(archive.fileInfoBegin(), archive.fileInfoEnd()));
   require(!endRecord->entryCount || *endRecord->entryCount == listed, "central directory is incomplete");
   for (auto info = archive.fileInfoBegin(); info != archive.fileInfoEnd(); ++info)

@@ -13,7 +13,7 @@
 
 namespace zipstart {
 
-// Throws DamagedPayload unless: the archive has its end record, which lists as many entries as
+// Throws DamagedPayload unless: the archive has an end record, which lists as many entries as
 // the central directory holds; every central entry has a local header of the same name and vice
 // versa; every listed file was written (`written` maps entry names to their relative paths) with
 // the listed uncompressed size; and every listed directory exists below `workDir`.
