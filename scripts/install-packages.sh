@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
-# Needs root (apt-get); does nothing when everything is already there.
+# Needs root (apt-get); does nothing when everything is already there. The host g++ builds
+# Boost's own build engine.
 set -euo pipefail
 
 packages=(
-  g++-mingw-w64-i686-posix mingw-w64-tools cmake ninja-build bison dpkg-dev
+  g++ g++-mingw-w64-i686-posix mingw-w64-tools cmake ninja-build bison dpkg-dev
   googletest python3-pefile wine wine32:i386
   zip p7zip-full libarchive-tools xz-utils bzip2
 )
