@@ -46,7 +46,6 @@ inline std::uint32_t runAndWait(const fs::path& program, const std::wstring& arg
 std::vector<std::string> listTree(const fs::path& root);
 
 std::string readFile(const fs::path& file);
-void writeFile(const fs::path& file, const std::string& bytes);
 
 // The path of a build product named by the test's command line ("--name=path").
 fs::path buildProduct(const std::string& name);
