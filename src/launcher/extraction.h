@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/system.h"
+#include "launcher/system.h"
 
 namespace zipstart {
 

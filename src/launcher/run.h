@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/system.h"
+#include "launcher/system.h"
 
 namespace zipstart {
 

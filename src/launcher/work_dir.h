@@ -4,7 +4,7 @@
 #include <boost/filesystem/path.hpp>
 #include <string>
 
-#include "platform/system.h"
+#include "launcher/system.h"
 
 namespace zipstart {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/system.h"
+#include "launcher/system.h"
 
 namespace zipstart {
 

@@ -8,7 +8,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "platform/system.h"
+#include "launcher/system.h"
 
 class FakeSystem : public zipstart::System {
  public:
