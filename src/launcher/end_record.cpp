@@ -1,35 +1,43 @@
 #include "end_record.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "zip_limits.h"
 
 namespace zipstart {
 
 namespace {
 
-constexpr std::size_t kRecordSize = 22;
-constexpr std::size_t kMaxCommentSize = 0xFFFF;
-// Tools that write to a pipe may pad their output after the record (bsdtar pads to its block).
-constexpr std::size_t kMaxTrailingBytes = 0x10000;
-constexpr char kSignature[] = {'P', 'K', 5, 6};
-
-std::uint16_t readLittleEndian16(const char* at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+EndRecord readEndRecord(const ByteView& bytes, std::uint64_t offset) {
+  const ByteView record = bytes.slice(offset, zip::end::kSize, "end record");
+  EndRecord fields;
+  fields.offset = offset;
+  fields.end = offset + zip::end::kSize + record.u16(zip::end::kCommentLength);
+  fields.disk = record.u16(zip::end::kDisk);
+  fields.directoryDisk = record.u16(zip::end::kDirectoryDisk);
+  fields.diskEntries = record.u16(zip::end::kDiskEntries);
+  fields.entries = record.u16(zip::end::kEntries);
+  fields.directorySize = record.u32(zip::end::kDirectorySize);
+  fields.directoryOffset = record.u32(zip::end::kDirectoryOffset);
+  return fields;
 }
 
 }  // namespace
 
-std::optional<EndRecord> findEndRecord(const char* data, std::size_t size) {
-  if (data == nullptr || size < kRecordSize) return std::nullopt;
-  const std::size_t lowest = size - kRecordSize - std::min(size - kRecordSize, kMaxCommentSize + kMaxTrailingBytes);
-  for (std::size_t at = size - kRecordSize + 1; at-- > lowest;) {
-    const char* record = data + at;
-    if (std::memcmp(record, kSignature, sizeof kSignature) != 0) continue;
-    if (at + kRecordSize + readLittleEndian16(record + 20) > size) continue;
-    const std::uint16_t total = readLittleEndian16(record + 10);
-    return EndRecord{total == 0xFFFF ? std::nullopt : std::optional<std::uint32_t>(total)};
+std::optional<EndRecord> findEndRecord(const ByteView& bytes) {
+  const std::uint64_t size = bytes.size();
+  if (size < zip::end::kSize) return std::nullopt;
+  const std::uint64_t last = size - zip::end::kSize;
+  const std::uint64_t lowest =
+      last - std::min<std::uint64_t>(last, zip::end::kMaxCommentSize + limits::kMaxTrailingBytes);
+  std::optional<EndRecord> padded;
+  for (std::uint64_t at = last + 1; at-- > lowest;) {
+    if (!bytes.slice(at, zip::end::kSize, "end record").startsWith(zip::kEndSignature)) continue;
+    const EndRecord record = readEndRecord(bytes, at);
+    if (record.end == size) return record;
+    if (!padded && record.end < size && size - record.end <= limits::kMaxTrailingBytes) padded = record;
   }
-  return std::nullopt;
+  return padded;
 }
 
 }  // namespace zipstart

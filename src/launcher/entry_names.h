@@ -5,11 +5,12 @@
 
 namespace zipstart {
 
-// True when every component of `name` (split at '/' and '\') is a file name that Windows stores
-// unchanged and inside the folder it is given: no drive or stream colon, no reserved device name
-// (CON, NUL, COM1, ... also with an extension), no trailing dot or space, no "." or "..", no
-// control or wildcard character, and no empty component except one trailing separator (the
-// marker of a directory entry). The name is UTF-8; only its ASCII bytes are examined.
+// True when `name` is well-formed UTF-8 and every component of it (split at '/' and '\') is a
+// file name that Windows stores unchanged and inside the folder it is given: no drive or stream
+// colon, no reserved device name (see device_names.h), no trailing dot or space, no "..", no
+// control or wildcard character, and no empty component except after one trailing '/' (the
+// marker of a folder entry). "." components are accepted ("./setup.exe", "./", "a/./b": they
+// neither climb nor change where a file lands) except as a file's last component.
 bool isPortableEntryName(const std::string& name);
 
 }  // namespace zipstart

@@ -1,15 +1,14 @@
 #include "extraction.h"
 
-#include <Poco/Delegate.h>
 #include <Poco/MemoryStream.h>
 #include <Poco/Path.h>
 #include <Poco/Zip/Decompress.h>
 #include <boost/filesystem/operations.hpp>
 
-#include <vector>
+#include <map>
 
-#include "end_record.h"
-#include "entry_names.h"
+#include "entry_path.h"
+#include "entry_writer.h"
 #include "tree_check.h"
 
 namespace zipstart {
@@ -18,62 +17,87 @@ namespace {
 
 using Poco::Zip::ZipLocalFileHeader;
 
-// The ZIP library's extractor, refusing before anything is written an entry whose name Windows
-// would store under another name or elsewhere, an encrypted entry, or one that would land in the
-// same file as an earlier entry.
+// The ZIP library's extractor walks the local headers one after another; this one writes each
+// entry itself, from the bytes and with the sizes the structural check established, so that
+// nothing the library would read differently (a deflate stream that ends early, a data
+// descriptor's signature inside stored data) changes what is written or where the walk goes on.
 class CheckedDecompress : public Poco::Zip::Decompress {
  public:
-  CheckedDecompress(std::istream& in, const boost::filesystem::path& workDir)
-      : Decompress(in, Poco::Path(workDir.string(), Poco::Path::PATH_WINDOWS), false, false), workDir_(workDir) {}
-
-  bool handleZipEntry(std::istream& zipStream, const ZipLocalFileHeader& header) override {
-    const std::string& name = header.getFileName();
-    if (!isPortableEntryName(name)) throw DamagedPayload("entry name cannot be written on Windows: " + name);
-    // The library ignores the flag and would write the stored bytes as they are.
-    if (header.isEncrypted()) throw DamagedPayload("entry is encrypted: " + name);
-    // The working directory starts empty, so a file already there came from an earlier entry that
-    // this one would overwrite: the same name, or one the file system takes for it ("A.txt" and
-    // "a.txt", "Ä" and "ä", a backslash for a slash).
-    if (!header.isDirectory() && boost::filesystem::exists(workDir_ / name))
-      throw DamagedPayload("two entries write the same file: " + name);
-    return Decompress::handleZipEntry(zipStream, header);
+  CheckedDecompress(std::istream& in, PayloadView archive, const ZipStructure& structure,
+                    const boost::filesystem::path& workDir)
+      : Decompress(in, Poco::Path(workDir.string(), Poco::Path::PATH_WINDOWS), false, false),
+        archive_(archive.data),
+        begin_(structure.begin),
+        workDir_(workDir) {
+    for (const ZipEntry& entry : structure.entries) byStreamOffset_.emplace(entry.headerOffset - begin_, &entry);
   }
 
+  bool handleZipEntry(std::istream& zipStream, const ZipLocalFileHeader& header) override {
+    const ZipEntry& entry = checkedEntryAt(header);
+    const boost::filesystem::path path = workDir_ / entryPath(entry.name);
+    if (entry.isDirectory)
+      boost::filesystem::create_directories(path);
+    else
+      writeFile(entry, path);
+    // The walk goes on from the end of the data (at the data descriptor or the next header).
+    zipStream.seekg(static_cast<std::streamoff>(entry.dataOffset + entry.compressedSize - begin_), std::ios::beg);
+    ++entriesHandled_;
+    return true;
+  }
+
+  std::size_t entriesHandled() const { return entriesHandled_; }
+
  private:
+  const ZipEntry& checkedEntryAt(const ZipLocalFileHeader& header) const {
+    const auto found = byStreamOffset_.find(static_cast<std::uint64_t>(header.getStartPos()));
+    if (found == byStreamOffset_.end() || found->second->name != header.getFileName())
+      throw DamagedPayload("the extractor met a local header the check did not: " + header.getFileName());
+    return *found->second;
+  }
+
+  void writeFile(const ZipEntry& entry, const boost::filesystem::path& path) const {
+    // The working directory starts empty, so a file already there came from an earlier entry
+    // that Windows takes for the same file by a rule the name check does not know (a short
+    // 8.3 name, the case of a letter outside the scripts it folds).
+    if (boost::filesystem::exists(path)) throw damagedEntry(entry.name, "an earlier entry wrote the same file");
+    boost::filesystem::create_directories(path.parent_path());
+    writeEntryData(archive_ + entry.dataOffset, entry, path);
+  }
+
+  const char* archive_;
+  std::uint64_t begin_;
   boost::filesystem::path workDir_;
+  std::map<std::uint64_t, const ZipEntry*> byStreamOffset_;
+  std::size_t entriesHandled_ = 0;
 };
 
 }  // namespace
 
 struct ArchiveExtraction::Parts {
-  Parts(PayloadView archive, const boost::filesystem::path& workDir)
-      : archive(archive), workDir(workDir), stream(archive.data, archive.size), decompress(stream, workDir) {}
+  Parts(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir)
+      : structure(structure),
+        workDir(workDir),
+        // Only the checked records: no prefix before them, no padding after.
+        stream(archive.data + structure.begin, static_cast<std::streamsize>(structure.end - structure.begin)),
+        decompress(stream, archive, structure, workDir) {}
 
-  void onEntryError(const void*, std::pair<const ZipLocalFileHeader, const std::string>& error) {
-    errors.push_back(error.second);
-  }
-
-  PayloadView archive;
+  const ZipStructure& structure;
   boost::filesystem::path workDir;
   Poco::MemoryInputStream stream;
   CheckedDecompress decompress;
-  std::vector<std::string> errors;
 };
 
-ArchiveExtraction::ArchiveExtraction(PayloadView archive, const boost::filesystem::path& workDir)
-    : parts_(std::make_unique<Parts>(archive, workDir)) {
-  parts_->decompress.EError += Poco::delegate(parts_.get(), &Parts::onEntryError);
-}
+ArchiveExtraction::ArchiveExtraction(PayloadView archive, const ZipStructure& structure,
+                                     const boost::filesystem::path& workDir)
+    : parts_(std::make_unique<Parts>(archive, structure, workDir)) {}
 
-ArchiveExtraction::~ArchiveExtraction() {
-  parts_->decompress.EError -= Poco::delegate(parts_.get(), &Parts::onEntryError);
-}
+ArchiveExtraction::~ArchiveExtraction() = default;
 
 void ArchiveExtraction::extractAll() {
-  const Poco::Zip::ZipArchive listing = parts_->decompress.decompressAllFiles();
-  if (!parts_->errors.empty()) throw DamagedPayload(parts_->errors.front());
-  checkExtractedTree(findEndRecord(parts_->archive.data, parts_->archive.size), listing, parts_->decompress.mapping(),
-                     parts_->workDir);
+  parts_->decompress.decompressAllFiles();
+  if (parts_->decompress.entriesHandled() != parts_->structure.entries.size())
+    throw DamagedPayload("the extractor stopped before the last entry");
+  checkExtractedTree(parts_->structure, parts_->workDir);
 }
 
 }  // namespace zipstart

@@ -1,34 +1,31 @@
-// Extraction of the payload archive into the working directory.
+// Extraction of the checked payload archive into the working directory.
 #pragma once
 
 #include <boost/filesystem/path.hpp>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
+#include "damaged_payload.h"
 #include "launcher/system.h"
+#include "zip_structure.h"
 
 namespace zipstart {
 
-// Thrown when the archive could not be extracted exactly as its central directory lists it.
-class DamagedPayload : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Reads the archive in place from the image (no copy) and writes it below `workDir`, keeping its
-// folder structure. The stream and the extractor live as long as this object.
+// folder structure. `structure` is what checkZipStructure (and checkEntryNames) found in
+// `archive`; both must outlive this object. The stream and the extractor live as long as it.
 class ArchiveExtraction {
  public:
   // Throws Poco::Exception when the stream is unusable or `workDir` is not a directory.
-  ArchiveExtraction(PayloadView archive, const boost::filesystem::path& workDir);
+  ArchiveExtraction(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir);
   ~ArchiveExtraction();
   ArchiveExtraction(const ArchiveExtraction&) = delete;
   ArchiveExtraction& operator=(const ArchiveExtraction&) = delete;
 
-  // Extracts every entry. Throws DamagedPayload (or the ZIP library's exception) when any entry
-  // failed, was refused, or the tree on disk differs from the listing; what was written so far
-  // stays below `workDir` for the caller's clean-up.
+  // Extracts every entry from exactly the bytes the check saw. Throws DamagedPayload when an
+  // entry's data does not inflate to its listed size and CRC, when a file is there already (an
+  // earlier entry that Windows took for the same file), or when the tree on disk then differs
+  // from the listing; the file system's or the ZIP library's exception when writing fails. What
+  // was written so far stays below `workDir` for the caller's clean-up.
   void extractAll();
 
  private:

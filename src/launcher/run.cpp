@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "archive_check.h"
 #include "cleanup_guard.h"
 #include "extraction.h"
+#include "free_space.h"
 #include "launcher/resource_ids.h"
 #include "process_locale.h"
 #include "target.h"
@@ -49,10 +51,14 @@ std::uint32_t runProtected(System& system) {
   const std::optional<Payload> payload = loadPayload(system);
   if (!payload) return kExitFailure;
 
+  // Nothing is created for an archive that is damaged or would not be written as it is listed.
+  const ZipStructure structure = checkArchive(payload->archive.data, payload->archive.size);
+
   const boost::filesystem::path workDir = createWorkDir(system);
   const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
 
-  ArchiveExtraction extraction(payload->archive, workDir);
+  requireFreeSpace(workDir, structure.unpackedTotal);
+  ArchiveExtraction extraction(payload->archive, structure, workDir);
   extraction.extractAll();
 
   const std::optional<boost::filesystem::path> targetPath = findTarget(workDir, text(payload->target));

@@ -1,23 +1,15 @@
-// Checks that an extracted tree matches the archive's own listing.
+// Checks that an extracted tree is what the archive lists.
 #pragma once
 
-#include <Poco/Path.h>
-#include <Poco/Zip/ZipArchive.h>
-
 #include <boost/filesystem/path.hpp>
-#include <map>
-#include <optional>
-#include <string>
 
-#include "end_record.h"
+#include "zip_structure.h"
 
 namespace zipstart {
 
-// Throws DamagedPayload unless: the archive has an end record, which lists as many entries as
-// the central directory holds; every central entry has a local header of the same name and vice
-// versa; every listed file was written (`written` maps entry names to their relative paths) with
-// the listed uncompressed size; and every listed directory exists below `workDir`.
-void checkExtractedTree(const std::optional<EndRecord>& endRecord, const Poco::Zip::ZipArchive& archive,
-                        const std::map<std::string, Poco::Path>& written, const boost::filesystem::path& workDir);
+// Throws DamagedPayload unless every folder entry of `structure` is a folder below `workDir` and
+// every file entry a file of its listed size: what the file system made of the extraction, which
+// no check of the archive sees (a later entry written through an alias of an earlier one).
+void checkExtractedTree(const ZipStructure& structure, const boost::filesystem::path& workDir);
 
 }  // namespace zipstart

@@ -39,5 +39,10 @@ def zip_bytes(entries, streamed=False, force_zip64=False):
 
 
 def files_of(entries):
-    """The (name, bytes) of the files an exact extraction writes."""
-    return [(name, data) for name, data, _ in entries if not name.endswith("/")]
+    """The (path, bytes) of the files an exact extraction writes: names with '/' separators and
+    without '.' components, which name no folder of their own."""
+    return [(_path_of(name), data) for name, data, _ in entries if not name.endswith("/")]
+
+
+def _path_of(name):
+    return "/".join(part for part in name.replace("\\", "/").split("/") if part not in ("", "."))

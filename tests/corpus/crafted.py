@@ -29,8 +29,13 @@ def hostile_names():
         ("aux", "device aux, lower case"), ("trail.", "trailing dot"), ("trail ", "trailing space"),
         ("dir./x", "folder with trailing dot"), ("dir /x", "folder with trailing space"), ("a\x01b", "control char"),
         ("a*b", "wildcard *"), ("a?b", "wildcard ?"), ("a<b", "angle bracket"), ("a|b", "pipe"), ('a"b', "quote"),
-        ("a//b", "empty component"), ("a\\\\b", "empty component, backslashes"), ("./x", "dot component"),
-        ("a/./b", "inner dot component"), ("..", "parent alone"), ("a/..", "ends in parent"),
+        ("a//b", "empty component"), ("a\\\\b", "empty component, backslashes"), ("..", "parent alone"),
+        ("a/..", "ends in parent"), ("sub/.", "a file named by a dot"), ("a\\", "trailing backslash"),
+        ("COM0", "device COM0"), ("lpt0.txt", "device LPT0 with extension"),
+        ("COM\u00b9", "device COM, superscript one"), ("com\u00b2.log", "device COM, superscript two"),
+        ("LPT\u00b3", "device LPT, superscript three"), ("sub/lpt\u00b9.txt", "device LPT, superscript one"),
+        ("CONIN$", "device CONIN$"), ("conout$.txt", "device CONOUT$ with extension"),
+        ("CON .txt", "device CON, space before the extension"), ("sub/COM1 .log", "device COM1, space before the extension"),
     ]
 
 
@@ -213,6 +218,16 @@ def intact_cases(probe):
          False, False, "intact: stored data holding ZIP signatures"),
         ("large.zip", [("data/zeros.bin", bytes(4 << 20), DEFLATED), ("setup.exe", probe, DEFLATED)], False, False,
          "intact: 4 MiB file"),
+        # Declares 1 KiB, yet takes a cluster (a page on tmpfs) per file: fills a small disk that the
+        # free-space check lets through.
+        ("intact-many-small-files.zip",
+         [("setup.exe", probe, DEFLATED)] + [("small/%02d/%02d.txt" % (i // 64, i % 64), b"x", STORED)
+                                             for i in range(1024)],
+         False, False, "intact: 1024 one-byte files"),
+        ("intact-dot-components.zip",
+         [("./", b"", STORED), ("./setup.exe", probe, DEFLATED), ("./docs/", b"", STORED),
+          ("a/./b.txt", README, DEFLATED), (".\\data\\table.bin", TABLE, STORED)],
+         False, False, "intact: '.' components"),
     ]
     return [_case(file, zip_bytes(entries, streamed, zip64), 0, label, files_of(entries))
             for file, entries, streamed, zip64, label in layouts]

@@ -34,6 +34,8 @@ def _tool_runs():
         ("zip-store.zip", "Info-ZIP zip, stored", ["zip", "-q", "-X", "-0", "-r", "OUT"] + everything, False, 0),
         ("zip-streamed.zip", "Info-ZIP zip to a pipe (data descriptors)", ["zip", "-q", "-X", "-r", "-"] + everything,
          True, 0),
+        ("zip-zip64-end.zip", "Info-ZIP zip, Zip64 records forced", ["zip", "-q", "-X", "-fz", "-r", "OUT"] + everything,
+         False, 0),
         ("zip-encrypted.zip", "Info-ZIP zip, encrypted", ["zip", "-q", "-X", "-r", "-P", "fixed-password", "OUT"]
          + everything, False, 1),
         ("7z.zip", "7z", ["7z", "a", "-tzip", "-bd", "-bso0", "OUT"] + everything, False, 0),
@@ -48,6 +50,9 @@ def _tool_runs():
         ("bsdtar.zip", "bsdtar", ["bsdtar", "--format", "zip", "-cf", "OUT"] + everything, False, 0),
         ("bsdtar-store.zip", "bsdtar, stored", ["bsdtar", "--format", "zip", "--options", "zip:compression=store",
                                                 "-cf", "OUT"] + everything, False, 0),
+        # The usual way to zip a folder's contents names every entry "./...".
+        ("bsdtar-dot.zip", "bsdtar of the folder's contents: './' names", ["bsdtar", "--format", "zip", "-cf", "OUT", "."],
+         False, 0),
         # Written to a pipe, bsdtar fills its last block with zeros: bytes after the end record.
         ("bsdtar-streamed.zip", "bsdtar to a pipe: zero padding after the end record",
          ["bsdtar", "--format", "zip", "-cf", "-"] + everything, True, 0),
@@ -90,6 +95,7 @@ def all_cases(probe):
         for root, dirs, files in os.walk(folder):
             for name in dirs + files:
                 os.utime(os.path.join(root, name), (FIXED_MTIME, FIXED_MTIME))
+        os.utime(folder, (FIXED_MTIME, FIXED_MTIME))  # bsdtar of "." lists the folder itself
         for file, label, command, streamed, exit_code in _tool_runs():
             data = _run_tool(folder, os.path.join(scratch, file), command, streamed)
             cases.append(Case(file, exit_code, label, maker=command[0], tree=tree if exit_code == 0 else [], data=data))

@@ -7,6 +7,8 @@
 namespace e2e {
 namespace {
 
+// Two ways to meet a full disk: a payload that declares more than the volume holds (refused before
+// extraction) and one that declares little but needs a block per file (refused while extracting).
 TEST(DiskFull, ExtractionThatRunsOutOfSpaceNeverStartsTheTargetAndLeavesNothing) {
   fs::path smallTemp;
   try {
@@ -14,13 +16,16 @@ TEST(DiskFull, ExtractionThatRunsOutOfSpaceNeverStartsTheTargetAndLeavesNothing)
   } catch (const std::runtime_error&) {
     GTEST_SKIP() << "no --small-temp=DIR: run through run_disk_full.sh";
   }
-  const auto resources = payloadOf(corpusArchive("large.zip"), "setup.exe");
-  // With room enough the same payload runs: the refusal below is the full disk's doing.
-  expectExactRun(runLauncher(resources), expectedTree("large.zip"), "roomy temporary directory");
+  for (const std::string archive : {"large.zip", "intact-many-small-files.zip"}) {
+    SCOPED_TRACE(archive);
+    const auto resources = payloadOf(corpusArchive(archive), "setup.exe");
+    // With room enough the same payload runs: the refusal below is the full disk's doing.
+    expectExactRun(runLauncher(resources), expectedTree(archive), "roomy temporary directory");
 
-  const Outcome outcome = runLauncher(resources, {{L"TEMP", smallTemp.wstring()}, {L"TMP", smallTemp.wstring()}});
-  expectRefused(outcome, "full temporary directory");
-  EXPECT_THAT(harness::listTree(smallTemp), testing::IsEmpty());
+    const Outcome outcome = runLauncher(resources, {{L"TEMP", smallTemp.wstring()}, {L"TMP", smallTemp.wstring()}});
+    expectRefused(outcome, "full temporary directory");
+    EXPECT_THAT(harness::listTree(smallTemp), testing::IsEmpty());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "launcher/end_record.h"
+#include "launcher/zip_limits.h"
 
 namespace {
 
@@ -19,28 +20,31 @@ std::string endRecord(std::uint16_t entries, const std::string& comment) {
 }
 
 std::optional<zipstart::EndRecord> find(const std::string& bytes) {
-  return zipstart::findEndRecord(bytes.data(), bytes.size());
+  return zipstart::findEndRecord(zipstart::ByteView(bytes.data(), bytes.size()));
 }
 
 TEST(EndRecordTest, FindsTheRecordThatEndsTheArchive) {
   const auto plain = find("entries" + endRecord(3, ""));
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->entryCount, 3u);
+  EXPECT_EQ(plain->entries, 3u);
+  EXPECT_EQ(plain->offset, 7u);
+  EXPECT_EQ(plain->end, 29u);
   const auto commented = find("entries" + endRecord(2, "a comment with PK\x05\x06 inside"));
   ASSERT_TRUE(commented);
-  EXPECT_EQ(commented->entryCount, 2u);
-  const auto zip64 = find(endRecord(0xFFFF, ""));
-  ASSERT_TRUE(zip64);
-  EXPECT_FALSE(zip64->entryCount);
+  EXPECT_EQ(commented->entries, 2u);
 }
 
 TEST(EndRecordTest, ToleratesPaddingAfterTheRecord) {
   const auto padded = find("entries" + endRecord(4, "note") + std::string(2303, '\0'));
   ASSERT_TRUE(padded);
-  EXPECT_EQ(padded->entryCount, 4u);
-  const auto lastOfTwo = find(endRecord(1, "") + "second" + endRecord(2, ""));
+  EXPECT_EQ(padded->entries, 4u);
+  EXPECT_EQ(padded->end, 7u + 22 + 4);
+  const auto lastOfTwo = find(endRecord(1, "") + "second" + endRecord(2, "") + "padding");
   ASSERT_TRUE(lastOfTwo);
-  EXPECT_EQ(lastOfTwo->entryCount, 2u);
+  EXPECT_EQ(lastOfTwo->entries, 2u);
+  const std::string limit(zipstart::limits::kMaxTrailingBytes, '\0');
+  EXPECT_TRUE(find(endRecord(1, "") + limit));
+  EXPECT_FALSE(find(endRecord(1, "") + limit + '\0'));
 }
 
 TEST(EndRecordTest, RefusesMissingOrCutRecords) {
@@ -49,8 +53,6 @@ TEST(EndRecordTest, RefusesMissingOrCutRecords) {
   EXPECT_FALSE(find("no archive at all, just text that is long enough"));
   EXPECT_FALSE(find(record.substr(0, record.size() - 1)));
   EXPECT_FALSE(find(record.substr(0, 21)));
-  EXPECT_FALSE(find(record + std::string(0x20000, 'x')));
-  EXPECT_FALSE(zipstart::findEndRecord(nullptr, 0));
 }
 
 }  // namespace

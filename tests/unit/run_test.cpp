@@ -28,6 +28,9 @@ std::string zipOf(const std::map<std::string, std::string>& files) {
   return out.str();
 }
 
+// Changes the last byte of the last entry's data, which lies right before the central directory.
+void damageLastEntryData(std::string& archive) { archive[archive.find("PK\x01\x02") - 1] ^= 0x55; }
+
 class RunTest : public testing::Test {
  protected:
   RunTest() : temp_(testing::UnitTest::GetInstance()->current_test_info()->name()) {
@@ -68,6 +71,16 @@ TEST_F(RunTest, RefusedResourcesEndTheRunBeforeAnyDirectoryExists) {
       {"archive empty", [](FakeSystem& s) { s.resources[IDR_ARCHIVE].clear(); }},
       {"target empty", [](FakeSystem& s) { s.resources[IDR_TARGET].clear(); }},
       {"arguments loader error", [](FakeSystem& s) { s.loaderErrors[IDR_ARGUMENTS] = 87; }},
+      {"not an archive", [](FakeSystem& s) { s.resources[IDR_ARCHIVE] = "this is not a zip archive"; }},
+      {"archive cut short", [](FakeSystem& s) { s.resources[IDR_ARCHIVE].pop_back(); }},
+      {"an entry name Windows cannot store",
+       [](FakeSystem& s) {
+         s.resources[IDR_ARCHIVE] = zipOf({{"setup.exe", "MZ"}, {"data/COM1.txt", "x"}});
+       }},
+      {"two entries Windows writes to one file",
+       [](FakeSystem& s) {
+         s.resources[IDR_ARCHIVE] = zipOf({{"setup.exe", "MZ"}, {"SETUP.EXE", "MZ"}});
+       }},
   };
   for (const Row& row : rows) {
     FakeSystem system = system_;
@@ -85,7 +98,7 @@ TEST_F(RunTest, FailuresAfterTheDirectoryExistsRemoveIt) {
     int expectedStarts;
   };
   const Row rows[] = {
-      {"not an archive", [](FakeSystem& s) { s.resources[IDR_ARCHIVE] = "this is not a zip archive"; }, 0},
+      {"data that does not match its CRC", [](FakeSystem& s) { damageLastEntryData(s.resources[IDR_ARCHIVE]); }, 0},
       {"target absent", [](FakeSystem& s) { s.resources[IDR_TARGET] = "other.exe"; }, 0},
       {"target not UTF-8", [](FakeSystem& s) { s.resources[IDR_TARGET] = "setup\xFF.exe"; }, 0},
       {"target cannot start", [](FakeSystem& s) { s.programExitCode.reset(); }, 1},

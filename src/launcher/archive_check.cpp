@@ -1,0 +1,13 @@
+#include "archive_check.h"
+
+#include "name_check.h"
+
+namespace zipstart {
+
+ZipStructure checkArchive(const char* data, std::size_t size) {
+  ZipStructure structure = checkZipStructure(data, size);
+  checkEntryNames(structure.entries);
+  return structure;
+}
+
+}  // namespace zipstart

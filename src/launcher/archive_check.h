@@ -1,0 +1,14 @@
+// Everything the launcher checks about its archive before it creates or writes anything.
+#pragma once
+
+#include <cstddef>
+
+#include "zip_structure.h"
+
+namespace zipstart {
+
+// checkZipStructure, then checkEntryNames: the description of an archive that can be written on
+// Windows exactly as it lists itself. Throws DamagedPayload naming the entry and the reason.
+ZipStructure checkArchive(const char* data, std::size_t size);
+
+}  // namespace zipstart

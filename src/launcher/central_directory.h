@@ -1,0 +1,18 @@
+// The central directory's records: what each entry claims, checked on its own.
+#pragma once
+
+#include <vector>
+
+#include "byte_view.h"
+#include "directory_location.h"
+#include "zip_structure.h"
+
+namespace zipstart {
+
+// Reads the `directory.entries` records that must fill the directory exactly, resolving Zip64
+// fields, and checks each entry's own claims (see checkZipStructure). Every entry's headerOffset
+// is where its local header must lie, not yet looked at; dataOffset is left 0. Throws
+// DamagedPayload.
+std::vector<ZipEntry> readCentralDirectory(const ByteView& bytes, const DirectoryLocation& directory);
+
+}  // namespace zipstart

@@ -1,0 +1,21 @@
+// What one entry may claim about itself, whatever the rest of the archive says.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zip_structure.h"
+
+namespace zipstart {
+
+// Throws DamagedPayload unless `versionNeeded` (a header's "version needed to extract") is at most
+// limits::kMaxVersionNeeded.
+void checkVersionNeeded(const std::string& entry, std::uint16_t versionNeeded);
+
+// Throws DamagedPayload for an encrypted entry or a patch, a method other than stored and
+// deflated, and sizes no such entry can have: stored sizes that differ, an uncompressed size
+// beyond limits::kMaxDeflateRatio times the compressed one, deflated data shorter than any
+// deflate stream, a folder entry with data.
+void checkEntryClaims(const ZipEntry& entry);
+
+}  // namespace zipstart

@@ -1,0 +1,46 @@
+// A header's extra field, and the values its Zip64 block holds for the header's deferred fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "byte_view.h"
+
+namespace zipstart {
+
+// The Zip64 block of one header's extra field. Its values are taken in the order of the fields
+// that defer to it (uncompressed size, compressed size, local header offset, disk number), one
+// for each field that holds 0xFFFF or 0xFFFFFFFF.
+class Zip64Extra {
+ public:
+  // Throws DamagedPayload (naming `entry`) unless `extra` is exactly a sequence of blocks (2-byte
+  // id, 2-byte size, data) with at most one Zip64 block.
+  Zip64Extra(const ByteView& extra, const std::string& entry);
+
+  bool present() const { return present_; }
+
+  // `stored`, or the next value of the block when `stored` defers to it. `width` is the value's
+  // size in the block: 8 for a 4-byte field (deferred by 0xFFFFFFFF), 4 for the 2-byte disk
+  // number (deferred by 0xFFFF). Throws DamagedPayload when the block is absent or too short.
+  std::uint64_t resolve(std::uint64_t stored, std::size_t width);
+
+  // A local header's sizes, {uncompressed, compressed}. Its block may hold both sizes even where
+  // the header's own fields do not defer to it (Python's zipfile writes such blocks); a field that
+  // does not defer must then hold the block's value. Any other block must hold exactly what the
+  // deferred fields call for. Throws DamagedPayload otherwise.
+  std::pair<std::uint64_t, std::uint64_t> localSizes(std::uint32_t uncompressed, std::uint32_t compressed);
+
+  // Throws DamagedPayload unless every byte of the block was taken: the block must hold exactly
+  // what the deferred fields call for.
+  void requireAllTaken() const;
+
+ private:
+  std::string entry_;
+  ByteView block_;
+  bool present_ = false;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace zipstart

@@ -1,0 +1,54 @@
+// A structural check of a whole ZIP archive in memory, before anything parses it further or
+// writes a byte of it, and the description of the archive that it yields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipstart {
+
+// One entry as the central directory lists it, once its local header (and data descriptor)
+// agreed with it. Offsets are into the bytes checked.
+struct ZipEntry {
+  std::string name;  // as stored; the launcher reads it as UTF-8
+  std::uint16_t method = 0;
+  std::uint16_t flags = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint64_t headerOffset = 0;  // of the local header
+  std::uint64_t dataOffset = 0;    // of the first byte of the (compressed) data
+  bool isDirectory = false;        // the name ends in '/'
+};
+
+struct ZipStructure {
+  std::vector<ZipEntry> entries;    // in the order of the central directory
+  std::uint64_t begin = 0;          // of the first record; bytes before it are a prefix (a stub)
+  std::uint64_t end = 0;            // past the end record's comment; bytes after it are padding
+  std::uint64_t unpackedTotal = 0;  // sum of the uncompressed sizes, in bytes
+};
+
+// Checks `data` (`size` bytes: an optional prefix, the archive, up to limits::kMaxTrailingBytes of
+// padding) and describes it. Refuses, by throwing DamagedPayload with a message that names the
+// entry or record and the reason:
+// - a missing end record; end records (Zip64 locator and end record included) that disagree or
+//   place the central directory anywhere but right before them;
+// - a central directory entry that does not lie inside the directory, or a directory holding
+//   more or fewer entries or bytes than the end record says;
+// - a local header that is missing, does not sit where its entry says, or disagrees with it on
+//   name, method, flags, CRC or sizes; a data descriptor that is missing or disagrees;
+// - records that overlap, or bytes between the first local header and the end record that belong
+//   to no record (the extractor would read them as records);
+// - extra fields that are not a sequence of blocks, or Zip64 blocks of other sizes than their
+//   deferred fields call for;
+// - encrypted or patch entries, methods other than stored and deflated, versions newer than the
+//   extractor reads, multi-disk archives;
+// - sizes no entry can have: stored sizes that differ, a deflated size beyond deflate's largest
+//   ratio, a folder entry with data, more entries than limits::kMaxEntries.
+// Names are not judged here (see name_check.h). Allocates nothing before the entry count is
+// known to be possible.
+ZipStructure checkZipStructure(const char* data, std::size_t size);
+
+}  // namespace zipstart

@@ -1,0 +1,13 @@
+// Payload text shown to a person, with nothing hidden.
+#pragma once
+
+#include <string>
+
+namespace zipstart {
+
+// `text` in double quotes: printable ASCII and well-formed non-ASCII UTF-8 as they are; '"' and
+// '\' escaped with '\'; NUL, tab, CR and LF as \0, \t, \r and \n; any other control byte or byte
+// that is not part of well-formed UTF-8 as \xNN.
+std::string escapedText(const std::string& text);
+
+}  // namespace zipstart

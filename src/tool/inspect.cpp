@@ -1,0 +1,114 @@
+#include "inspect.h"
+
+#include <Poco/DigestEngine.h>
+#include <Poco/SHA2Engine.h>
+
+#include "escaped_text.h"
+#include "launcher/damaged_payload.h"
+#include "launcher/resource_ids.h"
+#include "launcher_resources.h"
+#include "mapped_file.h"
+#include "pack/pack_error.h"
+#include "pack/pe_image.h"
+#include "pack/resource_format.h"
+#include "pack/resource_section_reader.h"
+#include "pack/version_info.h"
+#include "payload_check.h"
+#include "tool_error.h"
+
+namespace zipstart {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+constexpr std::uint16_t kVersionInfoId = 1;
+
+struct LauncherFile {
+  PeImage image;
+  ResourceTree tree;
+  const ResourceData* archive;
+  const ResourceData* target;
+  const ResourceData* arguments;  // null when absent
+};
+
+ToolError notALauncher(const fs::path& file, const std::string& why) {
+  return ToolError(file.string() + " is not a setup launcher: " + why);
+}
+
+LauncherFile readLauncher(const fs::path& file) {
+  try {
+    PeImage image(file);
+    ResourceTree tree = readResourceTree(image);
+    if (!looksLikeLauncher(tree)) throw notALauncher(file, "it lacks the launcher's resources");
+    LauncherFile launcher{std::move(image), std::move(tree), nullptr, nullptr, nullptr};
+    launcher.archive = payloadResource(launcher.tree, IDR_ARCHIVE);
+    launcher.target = payloadResource(launcher.tree, IDR_TARGET);
+    launcher.arguments = payloadResource(launcher.tree, IDR_ARGUMENTS);
+    if (launcher.archive == nullptr || launcher.target == nullptr) throw notALauncher(file, "it carries no payload");
+    return launcher;
+  } catch (const PackError& error) {
+    throw notALauncher(file, error.what());
+  }
+}
+
+std::string sha256(const char* data, std::size_t size) {
+  Poco::SHA2Engine engine(Poco::SHA2Engine::SHA_256);
+  engine.update(data, size);
+  return Poco::DigestEngine::digestToHex(engine.digest());
+}
+
+std::string textOf(const ResourceData* data) {
+  if (data == nullptr) return {};
+  const Bytes bytes = data->read();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void printVersionStrings(const ResourceTree& tree, std::ostream& out) {
+  const ResourceTree::Languages* languages = tree.find(rsrc::kTypeVersion, kVersionInfoId);
+  if (languages == nullptr || languages->empty()) return;
+  const VersionInfo info = VersionInfo::parse(languages->begin()->second.read());
+  for (const auto& [key, value] : info.strings()) out << "version " << key << ": " << escapedText(value) << "\n";
+}
+
+// The archive's bytes inside the mapped image; null when the resource does not lie in the file.
+const char* archiveBytes(const MappedFile& mapped, const ResourceData& archive) {
+  const FileRange* range = archive.fileRange();
+  if (range == nullptr || range->offset + range->size > mapped.size()) return nullptr;
+  return mapped.data() + range->offset;
+}
+
+}  // namespace
+
+int inspect(const fs::path& file, std::ostream& out) {
+  const LauncherFile launcher = readLauncher(file);
+  const MappedFile mapped(file);
+  const char* archive = archiveBytes(mapped, *launcher.archive);
+  if (archive == nullptr) throw notALauncher(file, "its archive does not lie in the file");
+  const auto archiveSize = static_cast<std::size_t>(launcher.archive->size());
+  const std::string target = textOf(launcher.target);
+  const std::string arguments = textOf(launcher.arguments);
+
+  out << "file: " << file.string() << "\n";
+  out << "image size: " << mapped.size() << " bytes\n";
+  out << "stub size: " << mapped.size() - archiveSize - target.size() - arguments.size() << " bytes\n";
+  out << "archive size: " << archiveSize << " bytes\n";
+  out << "archive sha256: " << sha256(archive, archiveSize) << "\n";
+  out << "target: " << escapedText(target) << "\n";
+  out << "arguments: " << (launcher.arguments == nullptr ? "(missing resource)" : escapedText(arguments)) << "\n";
+  printVersionStrings(launcher.tree, out);
+  out << "signature: " << (launcher.image.isSigned() ? "present" : "none") << "\n";
+  try {
+    if (launcher.arguments == nullptr) throw DamagedPayload("the arguments resource is missing");
+    const ZipStructure structure = checkPayload(archive, archiveSize, target);
+    out << "entries: " << structure.entries.size() << "\n";
+    out << "unpacked size: " << structure.unpackedTotal << " bytes\n";
+    out << "result: the launcher would start " << escapedText(target.substr(0, target.find('\0'))) << "\n";
+    return kExitSuccess;
+  } catch (const DamagedPayload& refusal) {
+    out << "refused: " << refusal.what() << "\n";
+    return kExitWouldRefuse;
+  }
+}
+
+}  // namespace zipstart

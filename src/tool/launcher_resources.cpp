@@ -1,0 +1,44 @@
+#include "launcher_resources.h"
+
+#include "launcher/resource_ids.h"
+#include "pack/resource_format.h"
+
+namespace zipstart {
+
+namespace {
+
+// The manifest that Windows reads when it creates the process.
+constexpr std::uint16_t kProcessManifestId = 1;
+constexpr std::uint16_t kVersionInfoId = 1;
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace
+
+ResourceId payloadType() {
+  const std::string type = PAYLOAD_RESOURCE_TYPE;
+  return std::u16string(type.begin(), type.end());
+}
+
+bool looksLikeLauncher(const ResourceTree& tree) {
+  return tree.find(rsrc::kTypeManifest, kProcessManifestId) != nullptr &&
+         tree.find(rsrc::kTypeVersion, kVersionInfoId) != nullptr &&
+         tree.find(rsrc::kTypeGroupIcon, IDI_APPLICATION_ICON) != nullptr;
+}
+
+const ResourceData* payloadResource(const ResourceTree& tree, int id) {
+  const ResourceTree::Languages* languages = tree.find(payloadType(), static_cast<std::uint16_t>(id));
+  return languages == nullptr || languages->empty() ? nullptr : &languages->begin()->second;
+}
+
+void setPayload(ResourceTree& tree, ResourceData archive, const std::string& target,
+                const std::optional<std::string>& arguments) {
+  const std::string noArguments(1, '\0');
+  const std::string argumentText = arguments && !arguments->empty() ? *arguments : noArguments;
+  for (const int id : {IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS}) tree.remove(payloadType(), static_cast<std::uint16_t>(id));
+  tree.set(payloadType(), IDR_ARCHIVE, rsrc::kLanguageNeutral, std::move(archive));
+  tree.set(payloadType(), IDR_TARGET, rsrc::kLanguageNeutral, ResourceData(bytesOf(target)));
+  tree.set(payloadType(), IDR_ARGUMENTS, rsrc::kLanguageNeutral, ResourceData(bytesOf(argumentText)));
+}
+
+}  // namespace zipstart

@@ -1,0 +1,27 @@
+// The resources that make an image a setup launcher, and the payload written into it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pack/resource_tree.h"
+
+namespace zipstart {
+
+// The named resource type of the payload resources, as the tree keys it.
+ResourceId payloadType();
+
+// True when `tree` holds what every launcher image carries: the application manifest, the
+// version block and the icon group.
+bool looksLikeLauncher(const ResourceTree& tree);
+
+// The data of payload resource `id` (IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS); null when absent.
+const ResourceData* payloadResource(const ResourceTree& tree, int id);
+
+// Writes the three payload resources, neutral language, replacing any there were. No arguments
+// (absent or empty) are written as a single NUL byte, which the launcher reads as none.
+void setPayload(ResourceTree& tree, ResourceData archive, const std::string& target,
+                const std::optional<std::string>& arguments);
+
+}  // namespace zipstart

@@ -1,0 +1,38 @@
+// The command line of `zipstart pack`.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zipstart {
+
+// Replacements for the version block; an absent field keeps the stub's value.
+struct VersionFields {
+  std::optional<std::string> product;
+  std::optional<std::string> company;
+  std::optional<std::string> description;
+  std::optional<std::string> copyright;
+  std::optional<std::string> version;  // "A.B.C.D", each part 0..65535
+};
+
+struct PackOptions {
+  boost::filesystem::path payload;  // a folder, or an existing .zip used byte for byte
+  std::string target;               // UTF-8, relative to the payload's root
+  std::optional<std::string> arguments;
+  boost::filesystem::path output;
+  std::optional<boost::filesystem::path> stub;  // default: the launcher beside the tool
+  VersionFields version;
+  std::optional<boost::filesystem::path> icon;
+};
+
+// Parses the arguments after "pack" (UTF-8). Throws ToolError naming the first problem: an
+// unknown option, a missing value or payload, a second payload, a malformed --version, or text
+// that is not UTF-8.
+PackOptions parsePackOptions(const std::vector<std::string>& arguments);
+
+// The four numbers of "A.B.C.D"; throws ToolError for anything else.
+std::vector<unsigned> parseVersionNumbers(const std::string& text);
+
+}  // namespace zipstart

@@ -1,0 +1,39 @@
+#include "payload_check.h"
+
+#include "launcher/archive_check.h"
+#include "launcher/damaged_payload.h"
+#include "launcher/entry_names.h"
+#include "launcher/name_check.h"
+#include "launcher/utf8.h"
+
+namespace zipstart {
+
+namespace {
+
+void requireTarget(bool condition, const std::string& target, const std::string& reason) {
+  if (!condition) throw DamagedPayload("the program to start, \"" + target + "\", " + reason);
+}
+
+}  // namespace
+
+ZipStructure checkPayload(const char* archive, std::size_t size, const std::string& targetResource) {
+  ZipStructure structure = checkArchive(archive, size);
+  const std::string target = targetResource.substr(0, targetResource.find('\0'));
+  requireTarget(isWellFormedUtf8(target), target, "is not UTF-8");
+  requireTarget(isPortableEntryName(target) && target.back() != '/' && target.back() != '\\', target,
+                "is not a relative path of a file");
+  const std::string key = windowsPathKey(target);
+  bool found = false;
+  for (const ZipEntry& entry : structure.entries) {
+    const std::string entryKey = windowsPathKey(entry.name);
+    requireTarget(entryKey.compare(0, key.size() + 1, key + "/") != 0, target, "is a folder");
+    if (entryKey == key) {
+      requireTarget(!entry.isDirectory, target, "is a folder");
+      found = true;
+    }
+  }
+  requireTarget(found, target, "is not in the payload");
+  return structure;
+}
+
+}  // namespace zipstart

@@ -1,0 +1,75 @@
+"""What `zipstart inspect` reports of a packed launcher, of a damaged one and of other files."""
+import hashlib
+import io
+import os
+import zipfile
+
+from packing import (ARCHIVE_ID, EXIT_WOULD_REFUSE, PAYLOAD_TYPE, TARGET_ID, central_records, payload, read_bytes,
+                     resource_file_range)
+from workspace import ARGUMENTS, VERSION_ARGUMENTS, VERSION_OPTIONS, check_refusal, packed
+
+CENTRAL_NAME_OFFSET = 46
+ARGUMENTS_SHOWN = r'"/S /D=\"C:\\Program Files\\Müller\"\tend"'
+
+
+def items(text):
+    """The "key: value" lines of inspect's report."""
+    return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
+
+
+def check_inspect(report, work):
+    result, output = work.pack(work.app, "--run", "setup.exe", "--args", ARGUMENTS, *VERSION_ARGUMENTS)
+    if not packed(report, "inspect: pack", result, output):
+        return
+    archive = payload(output, ARCHIVE_ID)
+    entries = zipfile.ZipFile(io.BytesIO(archive)).infolist()
+    shown = work.inspect(output)
+    report.equal("inspect: exit code", 0, shown.code)
+    report.equal("inspect: stderr", "", shown.err)
+    expected = {
+        "target": '"setup.exe"',
+        "arguments": ARGUMENTS_SHOWN,
+        "entries": str(len(entries)),
+        "unpacked size": f"{sum(entry.file_size for entry in entries)} bytes",
+        "archive size": f"{len(archive)} bytes",
+        "archive sha256": hashlib.sha256(archive).hexdigest(),
+        "image size": f"{os.path.getsize(output)} bytes",
+        "signature": "none",
+        "result": 'the launcher would start "setup.exe"',
+    }
+    expected.update({f"version {name}": shown for name, _, shown in VERSION_OPTIONS.values()})
+    found = items(shown.out)
+    for key, value in expected.items():
+        report.equal(f"inspect: {key}", value, found.get(key))
+
+    for number, (row, offset, replacement, fragments) in enumerate(damaged_payload_rows(output)):
+        data = bytearray(read_bytes(output))
+        data[offset:offset + len(replacement)] = replacement
+        image = work.input(f"damaged-{number}.exe", bytes(data))
+        shown = work.inspect(image)
+        report.equal(f"inspect, {row}: exit code", EXIT_WOULD_REFUSE, shown.code)
+        refused = [line for line in shown.out.splitlines() if line.startswith("refused: ")]
+        report.check(f"inspect, {row}: the reason", len(refused) == 1 and all(f in refused[0] for f in fragments),
+                     f"{fragments} not in {refused}")
+
+    not_launchers = (("a Linux program", work.packer.program), ("a text file", work.input("text.exe", b"MZ text")),
+                     ("the stub without a payload", work.stub), ("a missing file", work.input("missing.exe")))
+    for row, path in not_launchers:
+        check_refusal(report, f"inspect, {row}", work.inspect(path), [os.path.basename(path)])
+
+
+def damaged_payload_rows(image):
+    """(row, file offset in `image`, bytes written there, texts the "refused:" line must hold)."""
+    offset, size = resource_file_range(image, (PAYLOAD_TYPE, ARCHIVE_ID, 0))
+    archive = read_bytes(image)[offset:offset + size]
+    first_name = central_records(archive)[0] + CENTRAL_NAME_OFFSET
+    name = zipfile.ZipFile(io.BytesIO(archive)).infolist()[0].filename
+    end_record = archive.rindex(b"PK\x05\x06")
+    target_offset, _ = resource_file_range(image, (PAYLOAD_TYPE, TARGET_ID, 0))
+    renamed = bytes([archive[first_name] ^ 0x20])  # another letter case
+    return [
+        ("a name in the central directory changed", offset + first_name, renamed,
+         ["its local header names it", name[1:]]),
+        ("the end record's signature gone", offset + end_record, b"PK\0\0", ["no end record"]),
+        ("the target renamed", target_offset + len("setu"), b"q", ['"setuq.exe"', "not in the payload"]),
+    ]

@@ -1,0 +1,156 @@
+"""What `zipstart pack` writes: the same bytes whatever the file system says, the folder's ZIP,
+the target and arguments, the version block and icon, and every other resource as in the stub."""
+import io
+import os
+import zipfile
+
+import pefile
+
+import icons
+from packing import (ARCHIVE_ID, ARGUMENTS_ID, PAYLOAD_TYPE, RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION,
+                     TARGET_ID, payload, read_bytes, resources)
+from workspace import APP_FILES, ARGUMENTS, VERSION, VERSION_ARGUMENTS, VERSION_OPTIONS, packed
+
+EARLIEST_ZIP_TIME = (1980, 1, 1, 0, 0, 0)
+ICON_GROUP_ID = 131
+VERSION_FIXED = (0x0002_0005, 0x0000_004D) * 2  # of VERSION: file version, then product version; MS, LS
+
+
+def touch_all(folder, seconds, mode):
+    for where, folders, files in os.walk(folder):
+        for name in files:
+            os.chmod(os.path.join(where, name), mode)
+        for name in folders + files:
+            os.utime(os.path.join(where, name), (seconds, seconds))
+
+
+def check_reproducible(report, work):
+    # The same files written in the opposite order, with other times and permissions, packed
+    # from other working directories under other names.
+    first = work.input("same-1", files=APP_FILES)
+    second = work.input("same-2", files=dict(reversed(list(APP_FILES.items()))))
+    touch_all(first, 1_000_000_000, 0o644)
+    touch_all(second, 1_700_000_000, 0o755)
+    outputs = []
+    for row, payload_path, cwd in (("relative, from its parent", "same-1", work.inputs),
+                                   ("as '.', from inside it", ".", second)):
+        result, output = work.pack(payload_path, "--run", "setup.exe", cwd=cwd)
+        if packed(report, f"reproducible: {row}", result, output):
+            outputs.append(read_bytes(output))
+    report.check("reproducible: the two packs are byte-identical", len(outputs) == 2 and outputs[0] == outputs[1],
+                 "they differ")
+
+    result, output = work.pack(work.zip, "--run", "setup.exe")
+    if packed(report, "existing zip", result, output):
+        original = read_bytes(work.zip)
+        report.check("existing zip: found byte for byte in the output", original in read_bytes(output),
+                     "not found")
+        report.equal("existing zip: is the archive resource", original, payload(output, ARCHIVE_ID))
+
+
+def check_folder_archive(report, work):
+    """The ZIP a folder becomes: every file as it was, names in byte order, one fixed time."""
+    rows = (("no SOURCE_DATE_EPOCH", None, EARLIEST_ZIP_TIME),
+            ("SOURCE_DATE_EPOCH 1700000000", "1700000000", (2023, 11, 14, 22, 13, 20)),
+            ("SOURCE_DATE_EPOCH before 1980", "0", EARLIEST_ZIP_TIME))
+    for row, epoch, time in rows:
+        row = f"folder archive, {row}"
+        result, output = work.pack(work.app, "--run", "setup.exe",
+                                   extra_env={"SOURCE_DATE_EPOCH": epoch} if epoch else None)
+        if not packed(report, row, result, output):
+            continue
+        archive = zipfile.ZipFile(io.BytesIO(payload(output, ARCHIVE_ID)))
+        entries = archive.infolist()
+        names = [entry.filename for entry in entries]
+        report.equal(f"{row}: names in byte order", sorted(names, key=lambda name: name.encode()), names)
+        report.equal(f"{row}: times", {time}, {entry.date_time for entry in entries})
+        report.equal(f"{row}: extra fields", {b""}, {entry.extra for entry in entries})
+        files = {name: data for name, data in APP_FILES.items() if data is not None}
+        report.equal(f"{row}: files", files, {entry.filename: archive.read(entry) for entry in entries
+                                              if not entry.is_dir()})
+        report.check(f"{row}: the empty folder has an entry", "docs/empty/" in names, names)
+        methods = {entry.filename: entry.compress_type for entry in entries}
+        report.equal(f"{row}: methods of a text and of incompressible data",
+                     (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED), (methods["docs/readme.txt"], methods["data.bin"]))
+
+
+def check_target_and_arguments(report, work):
+    rows = (("no --args", (), b"\0"),
+            ("empty --args", ("--args", ""), b"\0"),
+            ("--args", ("--args", ARGUMENTS), ARGUMENTS.encode()))
+    target = "Z\u00fcrich-\u03a9-\u65e5.txt"
+    for row, options, arguments in rows:
+        result, output = work.pack(work.app, "--run", target, *options)
+        if packed(report, row, result, output):
+            report.equal(f"{row}: target resource", target.encode(), payload(output, TARGET_ID))
+            report.equal(f"{row}: arguments resource", arguments, payload(output, ARGUMENTS_ID))
+
+
+# ---- version strings and icon -------------------------------------------------------------------
+
+def version_block(path):
+    """(fixed file info, {string name: value} of the first string table) as pefile reads them."""
+    pe = pefile.PE(path)
+    strings = {}
+    for file_info in getattr(pe, "FileInfo", []):
+        for block in file_info:
+            for table in getattr(block, "StringTable", [])[:1]:
+                strings = {key.decode(): value.decode() for key, value in table.entries.items()}
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    numbers = tuple(getattr(fixed, field) for field in
+                    ("FileVersionMS", "FileVersionLS", "ProductVersionMS", "ProductVersionLS"))
+    return numbers, strings
+
+
+def untouched(resource_map, *types):
+    return {key: data for key, data in resource_map.items() if key[0] not in types + (PAYLOAD_TYPE,)}
+
+
+def well_formed(report, row, output):
+    pe = pefile.PE(output)
+    # pefile's guess from the share of zero bytes says nothing about the structure.
+    warnings = [warning for warning in pe.get_warnings() if not warning.startswith("Byte 0x00 makes up")]
+    report.equal(f"{row}: pefile warnings", [], warnings)
+    report.equal(f"{row}: checksum", pe.generate_checksum(), pe.OPTIONAL_HEADER.CheckSum)
+
+
+def check_icon(report, row, output, icon_file, language):
+    found = resources(output)
+    images = icons.ico_images(read_bytes(icon_file))
+    group = icons.group_entries(found[(RT_GROUP_ICON, ICON_GROUP_ID, language)])
+    report.equal(f"{row}: icon group entries (width, height, colours, planes, bits, bytes)",
+                 [image[:5] + (len(image[5]),) for image in images], [entry[:6] for entry in group])
+    report.equal(f"{row}: icon images", [image[5] for image in images],
+                 [found.get((RT_ICON, entry[6], language)) for entry in group])
+    report.equal(f"{row}: no other icon images", sorted(entry[6] for entry in group),
+                 sorted(key[1] for key in found if key[0] == RT_ICON))
+
+
+def check_version_and_icon(report, work):
+    stub_resources = resources(work.stub)
+    language = next(key[2] for key in stub_resources if key[:2] == (RT_GROUP_ICON, ICON_GROUP_ID))
+    generated = work.input("generated.ico", icons.ico([icons.png_image(256), icons.bitmap_image(20)]))
+    for icon_row, icon_file in (("the given icon", work.icon), ("an icon with a PNG image", generated)):
+        row = f"version and {icon_row}"
+        result, output = work.pack(work.app, "--run", "setup.exe", *VERSION_ARGUMENTS, "--version", VERSION,
+                                   "--icon", icon_file)
+        if not packed(report, row, result, output):
+            continue
+        well_formed(report, row, output)
+        numbers, strings = version_block(output)
+        report.equal(f"{row}: fixed version numbers", VERSION_FIXED, numbers)
+        expected = {name: value for name, value, _ in VERSION_OPTIONS.values()}
+        expected.update(FileVersion=VERSION, ProductVersion=VERSION)
+        report.equal(f"{row}: version strings", expected, {name: strings.get(name) for name in expected})
+        check_icon(report, row, output, icon_file, language)
+        replaced = (RT_ICON, RT_GROUP_ICON, RT_VERSION)
+        report.equal(f"{row}: every other resource (manifests)", untouched(stub_resources, *replaced),
+                     untouched(resources(output), *replaced))
+
+    result, output = work.pack(work.app, "--run", "setup.exe")
+    if packed(report, "no version options", result, output):
+        well_formed(report, "no version options", output)
+        report.equal("no version options: every resource but the payload as in the stub",
+                     untouched(stub_resources), untouched(resources(output)))
+    report.check("the resources compared include the manifests",
+                 any(key[0] == RT_MANIFEST for key in stub_resources), sorted(map(str, stub_resources)))

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/archive_check.h"
+#include "launcher/damaged_payload.h"
+#include "launcher/extraction.h"
+#include "launcher/zip_format.h"
+#include "launcher/zip_structure.h"
+#include "temp_dir.h"
+#include "zip_builder.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+using zip_builder::Entry;
+
+namespace local = zipstart::zip::local;
+namespace central = zipstart::zip::central;
+
+class ExtractionTest : public testing::Test {
+ protected:
+  ExtractionTest() : temp_(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+  // Extracts `bytes`, described by `structure`, into a fresh folder and returns it.
+  fs::path extract(const std::string& bytes, const zipstart::ZipStructure& structure) {
+    const fs::path workDir = temp_.path() / "work";
+    fs::create_directory(workDir);
+    zipstart::ArchiveExtraction extraction({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure,
+                                           workDir);
+    extraction.extractAll();
+    return workDir;
+  }
+
+  fs::path extract(const std::string& bytes) {
+    return extract(bytes, zipstart::checkArchive(bytes.data(), bytes.size()));
+  }
+
+  // The message of the DamagedPayload the extraction throws, empty when there is none.
+  std::string refusal(const std::string& bytes, const zipstart::ZipStructure& structure) {
+    try {
+      extract(bytes, structure);
+    } catch (const zipstart::DamagedPayload& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  TempDirOverride temp_;
+};
+
+std::string readText(const fs::path& file) {
+  std::string text;
+  fs::ifstream(file, std::ios::binary) >> std::noskipws >> text;
+  return text;
+}
+
+TEST_F(ExtractionTest, WritesTheListedTreeWhateverTheLayout) {
+  const std::string program = "MZ" + std::string(5000, 'p');
+  const zip_builder::Archive archive = zip_builder::build({
+      Entry("./"),
+      Entry("./setup.exe", program).deflated().streamed(),
+      Entry("data/"),
+      Entry("data/./empty.txt").deflated(),
+      Entry("data/deep/zip64.bin", "sixty-four").zip64(),
+      Entry("data\\backslash.txt", "b").streamed().zip64(),
+  });
+  const fs::path workDir = extract(archive.bytes);
+  EXPECT_EQ(fs::file_size(workDir / "setup.exe"), program.size());
+  EXPECT_TRUE(fs::is_directory(workDir / "data"));
+  EXPECT_EQ(fs::file_size(workDir / "data" / "empty.txt"), 0u);
+  EXPECT_EQ(fs::file_size(workDir / "data" / "deep" / "zip64.bin"), 10u);
+  EXPECT_EQ(fs::file_size(workDir / "data" / "backslash.txt"), 1u);
+}
+
+TEST_F(ExtractionTest, RefusesDataThatIsNotWhatItsEntryLists) {
+  const std::string zeros(100000, '\0');
+  struct Row {
+    std::string label;
+    std::function<void(zip_builder::Archive&)> damage;
+    std::string refusal;
+  };
+  const std::vector<Row> rows = {
+      {"inflates to more than listed",
+       [](zip_builder::Archive& a) {
+         for (const std::size_t at : {a.local[0] + local::kUncompressedSize, a.central[0] + central::kUncompressedSize})
+           zip_builder::put32(a.bytes, at, 1000);
+       },
+       "more than the listed 1000 bytes"},
+      {"inflates to less than listed",
+       [&](zip_builder::Archive& a) {
+         for (const std::size_t at : {a.local[0] + local::kUncompressedSize, a.central[0] + central::kUncompressedSize})
+           zip_builder::put32(a.bytes, at, zeros.size() + 1);
+       },
+       "ends after 100000 of the listed 100001 bytes"},
+      {"CRC differs in both headers",
+       [](zip_builder::Archive& a) {
+         for (const std::size_t at : {a.local[0] + local::kCrc, a.central[0] + central::kCrc})
+           zip_builder::put32(a.bytes, at, zip_builder::get32(a.bytes, at) ^ 1);
+       },
+       "does not match its CRC"},
+  };
+  for (const Row& row : rows) {
+    zip_builder::Archive archive = zip_builder::build({Entry("zeros.bin", zeros).deflated()});
+    row.damage(archive);
+    const zipstart::ZipStructure structure = zipstart::checkArchive(archive.bytes.data(), archive.bytes.size());
+    const std::string message = refusal(archive.bytes, structure);
+    EXPECT_NE(message.find(row.refusal), std::string::npos) << row.label << ": " << message;
+    // Never more than listed on disk, whatever the data inflates to.
+    const fs::path written = temp_.path() / "work" / "zeros.bin";
+    if (fs::exists(written)) {
+      EXPECT_LE(fs::file_size(written), structure.entries[0].uncompressedSize) << row.label;
+    }
+    fs::remove_all(temp_.path() / "work");
+  }
+}
+
+// The on-disk check stays the backstop for names the in-memory check does not know to collide.
+TEST_F(ExtractionTest, RefusesAFileThatIsThereAlready) {
+  const zip_builder::Archive archive = zip_builder::build({Entry("a.txt", "one"), Entry("a.txt", "two")});
+  const zipstart::ZipStructure structure = zipstart::checkZipStructure(archive.bytes.data(), archive.bytes.size());
+  EXPECT_NE(refusal(archive.bytes, structure).find("an earlier entry wrote the same file"), std::string::npos);
+  EXPECT_EQ(readText(temp_.path() / "work" / "a.txt"), "one");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Small ZIP archives written field by field, and in-place edits of their fields, for tests that
+// damage an archive one field at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zip_builder {
+
+// One entry; the modifiers return a changed copy: Entry("a.txt", "text").deflated().streamed().
+struct Entry {
+  explicit Entry(std::string name, std::string content = "") : name(std::move(name)), content(std::move(content)) {}
+
+  Entry deflated() const {
+    return with([](Entry& e) { e.method = 8; });
+  }
+  // CRC and sizes in a data descriptor; zero in the local header.
+  Entry streamed() const {
+    return with([](Entry& e) { e.descriptor = true; });
+  }
+  // Sizes (and the central header's offset) deferred to Zip64 extra blocks.
+  Entry zip64() const {
+    return with([](Entry& e) { e.zip64Fields = true; });
+  }
+  // Further extra blocks, in both headers.
+  Entry withExtra(std::string blocks) const {
+    return with([&](Entry& e) { e.extra = blocks; });
+  }
+  // Bytes after the entry's records that belong to no record.
+  Entry followedBy(std::string gap) const {
+    return with([&](Entry& e) { e.gapAfter = gap; });
+  }
+
+  std::string name;
+  std::string content;
+  std::uint16_t method = 0;
+  bool descriptor = false;
+  bool zip64Fields = false;
+  std::string extra;
+  std::string gapAfter;
+
+ private:
+  template <typename Change>
+  Entry with(Change change) const {
+    Entry copy = *this;
+    change(copy);
+    return copy;
+  }
+};
+
+struct Options {
+  std::string prefix;               // bytes before the archive
+  bool offsetsCountPrefix = false;  // the archive's offsets count from the start of `prefix`
+  bool zip64End = false;            // a Zip64 end record and locator; end record fields deferred
+  std::string comment;
+  std::string padding;  // bytes after the end record
+};
+
+// Where the records lie, as offsets into `bytes`.
+struct Archive {
+  std::string bytes;
+  std::vector<std::size_t> local;    // per entry
+  std::vector<std::size_t> central;  // per entry
+  std::size_t directory = 0;
+  std::size_t zip64End = 0;  // 0 when there is none
+  std::size_t locator = 0;
+  std::size_t end = 0;
+};
+
+Archive build(const std::vector<Entry>& entries, const Options& options = {});
+
+// The raw deflate form of `content`, as a ZIP entry stores it.
+std::string deflate(const std::string& content);
+
+std::uint32_t crc32(const std::string& content);
+
+std::uint32_t get32(const std::string& bytes, std::size_t at);
+void put16(std::string& bytes, std::size_t at, std::uint16_t value);
+void put32(std::string& bytes, std::size_t at, std::uint32_t value);
+void put64(std::string& bytes, std::size_t at, std::uint64_t value);
+
+}  // namespace zip_builder
