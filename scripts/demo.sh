@@ -1,42 +1,25 @@
 #!/usr/bin/env bash
-# Runs build/sample-setup.exe under Wine with a fresh temporary directory and tells what happened.
-# usage: demo.sh BUILD_DIR
+# The main job as a setup author does it: packs the bundled sample folder into a setup launcher
+# with `zipstart pack`, runs that under Wine, then shows `zipstart inspect` of it.
+# usage: demo.sh PROGRAMS_DIR HOST_DIR   (the Windows tree whose launcher runs here; the host tree)
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-demo=$build/demo
+programs=$(cd "$1" && pwd)
+packer=$(cd "$2" && pwd)/zipstart
+demo=$programs/demo
 rm -rf "$demo"
-mkdir -p "$demo/temp"
-win() { printf 'Z:%s' "${1//\//\\}"; }
+mkdir -p "$demo/Sample"
 
-echo "Running $build/sample-setup.exe under Wine, with TEMP=$demo/temp ..."
-set +e
-"$build/wine-run.sh" "$build/tests/run-launcher.exe" "$(win "$build/sample-setup.exe")" \
-  "TEMP=$(win "$demo/temp")" "TMP=$(win "$demo/temp")" "ZIPSTART_PROBE_REPORT=$(win "$demo/report.txt")" \
-  >"$demo/exit-code.txt"
-set -e
-exit_code=$(tr -d '\r\n' <"$demo/exit-code.txt")
+# The sample folder as an author has it: their files, and the setup program (the probe stands in).
+cp -R res/sample/files/. "$demo/Sample/"
+cp "$programs/tests/probe.exe" "$demo/Sample/$(cat res/sample/target.txt)"
 
+echo "Packing res/sample/files with $(basename "$programs/launcher.exe") as the stub:"
+echo "  zipstart pack Sample --run $(cat res/sample/target.txt) --args '$(cat res/sample/arguments.txt)' -o Sample-Setup.exe"
+"$packer" pack "$demo/Sample" --run "$(cat res/sample/target.txt)" --args "$(cat res/sample/arguments.txt)" \
+  --description "Sample setup" -o "$demo/Sample-Setup.exe" --stub "$programs/launcher.exe"
 echo
-echo "The launcher exited with code $exit_code."
-if [ -f "$demo/report.txt" ]; then
-  value() { sed -n "s/^$1: //p" "$demo/report.txt" | tr -d '\r'; }
-  echo "It extracted its archive into $(value current-directory)"
-  echo "and started the sample's setup.exe there, which saw:"
-  echo "  command line:      $(value command-line)"
-  echo "  current directory: $(value current-directory)"
-  echo "  files around it:"
-  sed -n 's/^file: /    /p' "$demo/report.txt"
-else
-  echo "The sample's setup.exe did not run (no report was written)."
-fi
+bash scripts/run-setup.sh "$programs" "$demo/Sample-Setup.exe"
 echo
-left=$(find "$demo/temp" -mindepth 1 | wc -l)
-if [ "$left" -eq 0 ]; then
-  echo "Afterwards the temporary directory is empty: the working directory is gone."
-else
-  echo "Afterwards $left entries are still in the temporary directory:"
-  find "$demo/temp" -mindepth 1
-  exit 1
-fi
-[ "$exit_code" = 0 ]
+echo "What zipstart inspect Sample-Setup.exe reports:"
+"$packer" inspect "$demo/Sample-Setup.exe" | sed 's/^/  /'

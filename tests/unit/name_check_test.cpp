@@ -5,6 +5,7 @@
 
 #include "launcher/damaged_payload.h"
 #include "launcher/name_check.h"
+#include "refusal.h"
 
 namespace {
 
@@ -63,16 +64,8 @@ TEST(NameCheckTest, RefusesNamesWindowsWouldWriteToTheSamePlace) {
       {"a file where a deeper folder is needed", {"a/b", "a/b/c/d.txt"}, "needs a folder"},
   };
   for (const Row& row : rows) {
-    std::string refusal;
-    try {
-      zipstart::checkEntryNames(entriesNamed(row.names));
-    } catch (const zipstart::DamagedPayload& error) {
-      refusal = error.what();
-    }
-    if (row.refusal.empty())
-      EXPECT_EQ(refusal, "") << row.label;
-    else
-      EXPECT_NE(refusal.find(row.refusal), std::string::npos) << row.label << ": refused with \"" << refusal << "\"";
+    expectRefusal(
+        row.label, [&] { zipstart::checkEntryNames(entriesNamed(row.names)); }, row.refusal);
   }
 }
 

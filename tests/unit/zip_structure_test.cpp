@@ -8,6 +8,7 @@
 #include "launcher/zip_format.h"
 #include "launcher/zip_limits.h"
 #include "launcher/zip_structure.h"
+#include "refusal.h"
 #include "zip_builder.h"
 
 namespace {
@@ -299,16 +300,8 @@ std::vector<Row> allRows() {
 
 TEST(ZipStructureTest, RefusesEveryLieAndAcceptsIntactLayouts) {
   for (const Row& row : allRows()) {
-    std::string refusal;
-    try {
-      check(row.archive);
-    } catch (const zipstart::DamagedPayload& error) {
-      refusal = error.what();
-    }
-    if (row.refusal.empty())
-      EXPECT_EQ(refusal, "") << row.label;
-    else
-      EXPECT_NE(refusal.find(row.refusal), std::string::npos) << row.label << ": refused with \"" << refusal << "\"";
+    expectRefusal(
+        row.label, [&] { check(row.archive); }, row.refusal);
   }
 }
 
