@@ -5,7 +5,8 @@
 # System32 alone, because the launcher restricts the DLL search before anything else.
 set(ZIPSTART_IPHLPAPI_DELAY ${CMAKE_BINARY_DIR}/libiphlpapi-delay.a)
 execute_process(
-  COMMAND ${ZIPSTART_TRIPLE}-dlltool --kill-at --input-def ${CMAKE_CURRENT_LIST_DIR}/iphlpapi-delay.def
+  COMMAND ${ZIPSTART_TRIPLE}-dlltool --kill-at
+          --input-def ${CMAKE_CURRENT_LIST_DIR}/iphlpapi-delay-${CMAKE_SYSTEM_PROCESSOR}.def
           --output-delaylib ${ZIPSTART_IPHLPAPI_DELAY}
   COMMAND_ERROR_IS_FATAL ANY)
 

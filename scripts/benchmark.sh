@@ -1,32 +1,18 @@
 #!/usr/bin/env bash
-# Builds a large payload (half compressible text, half random bytes, in many files) and times the
-# launcher on it under Wine. Prints figures; asserts nothing.
-# usage: benchmark.sh BUILD_DIR [MIB] [RUNS]
+# Compares the launcher with what users would use instead (unzip, bsdtar, 7z), a zlib floor and
+# the same extraction built natively, on generated payloads; prints figures and asserts nothing.
+# usage: benchmark.sh WINDOWS_BUILD HOST_BUILD [--quick] [--rounds N] [--payloads S,A,...] [...]
+#   (every option: python3 scripts/benchmark/run.py --help)
+#   WINDOWS_BUILD  the build whose programs run under Wine: build/, or build/x64/ on a host that
+#                  cannot run 32-bit programs
+#   HOST_BUILD     the native build holding native-extract and zlib-floor (and the packer)
+# Results (report.md, runs.csv, summary.csv, chart.png) and the cached payloads go to
+# WINDOWS_BUILD/benchmark/.
 set -euo pipefail
 
-build=$(cd "$1" && pwd)
-mib=${2:-256}
-runs=${3:-3}
-folder=$build/benchmark
-rm -rf "$folder"
-mkdir -p "$folder"
-win() { printf 'Z:%s' "${1//\//\\}"; }
-
-/usr/bin/python3 - "$build/tests/probe.exe" "$folder/payload.zip" "$mib" <<'PY'
-import random, sys, zipfile
-probe, output, mib = sys.argv[1], sys.argv[2], int(sys.argv[3])
-rng = random.Random(1)
-words = [bytes(rng.choice(b"abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 9))) for _ in range(2000)]
-with zipfile.ZipFile(output, "w", zipfile.ZIP_DEFLATED, compresslevel=6) as archive:
-    archive.write(probe, "setup.exe")
-    for i in range(mib):
-        if i % 2:
-            data = rng.randbytes(1 << 20)
-        else:
-            data = b" ".join(rng.choice(words) for _ in range(200000))[: 1 << 20]
-        archive.writestr(f"data/{i // 64:03d}/file-{i:05d}.bin", data)
-PY
-echo "Payload of $mib MiB in $mib files; $runs runs under Wine:"
-"$build/wine-run.sh" "$build/tests/benchmark.exe" "$(win "$build/launcher.exe")" "$(win "$folder/payload.zip")" \
-  "$(win "$folder")" "$runs"
-rm -rf "$folder"
+[ $# -ge 2 ] || { sed -n '4,8s/^# //p' "$0" >&2; exit 2; }
+windows_build=$1
+host_build=$2
+shift 2
+exec /usr/bin/python3 -B "$(dirname "$0")/benchmark/run.py" --windows-build "$windows_build" \
+  --host-build "$host_build" --out "$windows_build/benchmark" "$@"

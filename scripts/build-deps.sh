@@ -1,76 +1,172 @@
 #!/usr/bin/env bash
-# Builds Boost (Filesystem, System, Locale) and POCO (Foundation, Zip) for i686-w64-mingw32
-# from Debian's source packages, once, into a cache keyed by this script, the source
-# package versions and the compiler version. Prints the install prefix on stdout.
-# A failed build leaves only its scratch folder behind; the prefix appears complete or not at all.
+# Builds Boost (Filesystem, System, Locale) and POCO (Foundation, Zip) for one Windows target with
+# MinGW-w64 (posix threads) from Debian's source packages, or, for the fuzz target, POCO alone
+# natively with clang and the sanitizers; once, into the cache prefix deps-<flavour>-<key> (the
+# flavour is the target's triple, or "fuzz"). The key covers what decides that flavour's build
+# (see build_key), so flavours never share a prefix and changing one rebuilds no other.
+# Prints the install prefix on stdout and one line per step on stderr; each step's output goes to
+# a log in the cache. A failed build leaves only its scratch folder and its logs behind: the
+# prefix appears complete or not at all.
+# usage: build-deps.sh i686|x86_64|fuzz
 set -euo pipefail
 
-cache_root=${ZIPSTART_CACHE:-$HOME/.cache/zipstart}
 script_dir=$(cd "$(dirname "$0")" && pwd)
+source "$script_dir/steps.sh"
 jobs=$(nproc)
+
+# A flavour is one way of building the libraries: the compilers, the libraries built, the target
+# options of each build system, and the prefix's name. Each sets flavour_function (its own name),
+# flavour, compiler, libraries, for_what (how the step lines name it), the target option arrays
+# and recipe (the files whose content decides the build besides this script's code).
+mingw_flavour() {
+  local address_model=$1 toolchain
+  flavour_function=${FUNCNAME[0]}
+  flavour=$target-w64-mingw32
+  libraries=(boost poco)
+  for_what="for $target"
+  compiler=$flavour-g++-posix
+  toolchain=$(realpath "$script_dir/../cmake/toolchain-$target-mingw.cmake")
+  recipe=("$toolchain" "$(dirname "$toolchain")/toolchain-mingw.cmake")
+  boost_toolset="using gcc : mingw32 : $compiler : <rc>$flavour-windres <archiver>$flavour-ar <ranlib>$flavour-ranlib ;"
+  boost_target_options=(
+    toolset=gcc-mingw32 target-os=windows architecture=x86 address-model="$address_model"
+    binary-format=pe abi=ms
+  )
+  # POCO inflates with Debian's MinGW zlib rather than its own copy of 1.2.11, so that zlib's
+  # security updates reach the launcher: its version is part of the key.
+  poco_target_options=(
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_MC_COMPILER="$(command -v "$flavour-windmc")"
+    -DPOCO_EXTERNAL_ZLIB=ON -DZLIB_USE_STATIC_LIBS=ON
+  )
+  key_extras="libz-mingw-w64-dev $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
+}
+
+# The POCO that the fuzz target links (build/fuzz): native, with the instrumentation of
+# cmake/sanitizers.cmake, so that an over-read inside POCO is reported where it happens. The fuzz
+# tree takes Boost from the system: its part in the extraction path is path handling, which the
+# sanitizers need not see into.
+fuzz_flavour() {
+  local sanitizers
+  flavour_function=${FUNCNAME[0]}
+  flavour=fuzz
+  compiler=clang++
+  libraries=(poco)
+  for_what="natively with the sanitizers"
+  sanitizers=$(realpath "$script_dir/../cmake/sanitizers.cmake")
+  recipe=("$sanitizers")
+  poco_target_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PROJECT_INCLUDE="$sanitizers")
+}
+
+target=${1:-}
+case $target in
+  i686) mingw_flavour 32 ;;
+  x86_64) mingw_flavour 64 ;;
+  fuzz) fuzz_flavour ;;
+  *)
+    echo "usage: build-deps.sh i686|x86_64|fuzz" >&2
+    exit 2
+    ;;
+esac
+
+# What Boost is in every build: three libraries, static, and a locale library whose backends are
+# the Windows one and the standard library's (no ICU, no iconv).
+boost_options=(
+  link=static runtime-link=static threading=multi variant=release
+  --with-filesystem --with-system --with-locale
+  boost.locale.icu=off boost.locale.iconv=off boost.locale.posix=off
+  boost.locale.winapi=on boost.locale.std=on
+)
+# What POCO is in every build: Foundation and Zip, static, with the few libraries its build
+# insists on beside them, and nothing else.
+poco_options=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DPOCO_MT=ON
+  -DENABLE_FOUNDATION=ON -DENABLE_ZIP=ON -DENABLE_XML=ON -DENABLE_UTIL=ON -DENABLE_JSON=ON
+  -DENABLE_NET=OFF -DENABLE_NETSSL=OFF -DENABLE_CRYPTO=OFF -DENABLE_JWT=OFF -DENABLE_DATA=OFF
+  -DENABLE_DATA_SQLITE=OFF -DENABLE_DATA_MYSQL=OFF -DENABLE_DATA_POSTGRESQL=OFF -DENABLE_DATA_ODBC=OFF
+  -DENABLE_MONGODB=OFF -DENABLE_REDIS=OFF -DENABLE_PDF=OFF -DENABLE_SEVENZIP=OFF -DENABLE_APACHECONNECTOR=OFF
+  -DENABLE_CPPPARSER=OFF -DENABLE_ENCODINGS=OFF -DENABLE_PAGECOMPILER=OFF -DENABLE_PAGECOMPILER_FILE2PAGE=OFF
+  -DENABLE_POCODOC=OFF -DENABLE_TESTS=OFF -DENABLE_ACTIVERECORD=OFF -DENABLE_ACTIVERECORD_COMPILER=OFF
+  -DENABLE_PROMETHEUS=OFF
+)
 
 source_version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
 boost_version=$(source_version boost1.74)
 poco_version=$(source_version poco)
-[ -n "$boost_version" ] && [ -n "$poco_version" ] || { echo "zipstart: no source packages for boost1.74/poco (apt-get update?)" >&2; exit 1; }
+if [ -z "$boost_version" ] || [ -z "$poco_version" ]; then
+  echo "zipstart: no source packages for boost1.74/poco (apt-get update?)" >&2
+  exit 1
+fi
 
-key=$( (cat "$0"; echo "$boost_version $poco_version"; i686-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c1-16)
-prefix=$cache_root/deps-$key
+# Small changes to POCO, each named after what it does and explained at its top.
+poco_patches=("$script_dir"/patches/poco-*.patch)
+
+# What decides a flavour's build, and nothing else: the code of its flavour function and of the
+# build steps of its libraries, those libraries' options, its recipe files, the POCO patches, the
+# source versions, the versions its flavour names and the compiler. Whatever else a build comes to
+# read belongs in its flavour's recipe.
+build_key() {
+  declare -f "$flavour_function" "${libraries[@]/#/build_}"
+  declare -p "${libraries[@]/%/_options}"
+  cat "${recipe[@]}" "${poco_patches[@]}"
+  echo "$flavour $boost_version $poco_version ${key_extras:-}"
+  "$compiler" --version | head -n 1
+}
+key=$(build_key | sha256sum | cut -c1-16)
+prefix=$zipstart_cache/deps-$flavour-$key
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
 
-scratch=$cache_root/scratch-$key
-rm -rf "$scratch" "$prefix"
-mkdir -p "$scratch" "$prefix"
-cd "$scratch"
-echo "zipstart: building dependencies into $prefix (once; a few minutes)" >&2
-apt-get source --download-only "boost1.74=$boost_version" "poco=$poco_version" >&2
+# Every flavour builds from the same downloaded sources.
+sources=$zipstart_cache/sources/boost1.74-$boost_version+poco-$poco_version
+fetch_sources() {
+  rm -rf "$sources.partial"
+  mkdir -p "$sources.partial"
+  cd "$sources.partial"
+  apt-get source --download-only "boost1.74=$boost_version" "poco=$poco_version"
+  mv "$sources.partial" "$sources"
+}
+
+scratch=$zipstart_cache/scratch-$flavour-$key
+# Paths of the scratch folder in compiled-in file names would make the images depend on the cache.
+prefix_map=-ffile-prefix-map=$scratch=.
 
 build_boost() {
-  mkdir boost-src && tar xf boost1.74_*.orig.tar.xz -C boost-src --strip-components=1
-  cd boost-src
+  mkdir "$scratch/boost-src"
+  tar xf "$sources"/boost1.74_*.orig.tar.xz -C "$scratch/boost-src" --strip-components=1
+  cd "$scratch/boost-src"
   # The Debian tarball leaves out the generated parser of the build engine.
   (cd tools/build/src/engine && bison -y -d -o jamgram.cpp jamgram.y)
-  ./bootstrap.sh >&2
-  cat >user-config.jam <<'JAM'
-using gcc : mingw32 : i686-w64-mingw32-g++-posix : <rc>i686-w64-mingw32-windres <archiver>i686-w64-mingw32-ar <ranlib>i686-w64-mingw32-ranlib ;
-JAM
+  ./bootstrap.sh
+  echo "$boost_toolset" >user-config.jam
   ./b2 -j"$jobs" -q --user-config=user-config.jam --prefix="$prefix" \
-    toolset=gcc-mingw32 target-os=windows architecture=x86 address-model=32 binary-format=pe abi=ms \
-    link=static runtime-link=static threading=multi variant=release \
-    cxxflags=-ffile-prefix-map="$scratch"=. \
-    --with-filesystem --with-system --with-locale \
-    boost.locale.icu=off boost.locale.iconv=off boost.locale.posix=off \
-    boost.locale.winapi=on boost.locale.std=on \
-    install >&2
-  cd "$scratch"
+    "${boost_target_options[@]}" "${boost_options[@]}" cxxflags="$prefix_map" install
 }
 
 build_poco() {
-  mkdir poco-src && tar xf poco_*.orig.tar.bz2 -C poco-src --strip-components=1
-  cd poco-src
+  mkdir "$scratch/poco-src"
+  tar xf "$sources"/poco_*.orig.tar.bz2 -C "$scratch/poco-src" --strip-components=1
+  cd "$scratch/poco-src"
   # MinGW's headers are lower case; the build host's file system is case-sensitive.
   sed -i 's/<Winsock2.h>/<winsock2.h>/; s/<Iphlpapi.h>/<iphlpapi.h>/' Foundation/include/Poco/UnWindows.h
-  cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$script_dir/../cmake/toolchain-i686-mingw.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$scratch=." -DCMAKE_C_FLAGS="-ffile-prefix-map=$scratch=." \
-    -DCMAKE_MC_COMPILER="$(command -v i686-w64-mingw32-windmc)" -DPOCO_MT=ON \
-    -DENABLE_FOUNDATION=ON -DENABLE_ZIP=ON -DENABLE_XML=ON -DENABLE_UTIL=ON -DENABLE_JSON=ON \
-    -DENABLE_NET=OFF -DENABLE_NETSSL=OFF -DENABLE_CRYPTO=OFF -DENABLE_JWT=OFF -DENABLE_DATA=OFF \
-    -DENABLE_DATA_SQLITE=OFF -DENABLE_DATA_MYSQL=OFF -DENABLE_DATA_POSTGRESQL=OFF -DENABLE_DATA_ODBC=OFF \
-    -DENABLE_MONGODB=OFF -DENABLE_REDIS=OFF -DENABLE_PDF=OFF -DENABLE_SEVENZIP=OFF -DENABLE_APACHECONNECTOR=OFF \
-    -DENABLE_CPPPARSER=OFF -DENABLE_ENCODINGS=OFF -DENABLE_PAGECOMPILER=OFF -DENABLE_PAGECOMPILER_FILE2PAGE=OFF \
-    -DENABLE_POCODOC=OFF -DENABLE_TESTS=OFF -DENABLE_ACTIVERECORD=OFF -DENABLE_ACTIVERECORD_COMPILER=OFF \
-    -DENABLE_PROMETHEUS=OFF >&2
-  cmake --build build -j"$jobs" >&2
-  cmake --install build >&2
-  cd "$scratch"
+  local patch
+  for patch in "${poco_patches[@]}"; do patch -p1 --batch --forward <"$patch"; done
+  cmake -S . -B build -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_CXX_FLAGS="$prefix_map" -DCMAKE_C_FLAGS="$prefix_map" \
+    "${poco_target_options[@]}" "${poco_options[@]}"
+  cmake --build build -j"$jobs"
+  cmake --install build
 }
 
-build_boost
-build_poco
+log_base=$zipstart_logs/deps-$flavour
+[ -d "$sources" ] || run_step "downloading the Boost and POCO sources" "$zipstart_logs/sources.log" fetch_sources
+rm -rf "$scratch" "$prefix"
+mkdir -p "$scratch" "$prefix"
+declare -A library_names=([boost]=Boost [poco]=POCO)
+for library in "${libraries[@]}"; do
+  run_step "building ${library_names[$library]} $for_what" "$log_base-$library.log" "build_$library"
+done
 touch "$prefix/.complete"
 rm -rf "$scratch"
 echo "$prefix"

@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when one is missing.
-# Needs root (apt-get); does nothing when everything is already there. The host g++ builds
-# Boost's own build engine.
+# Installs the Debian packages the build and the tests need, only when one is missing, and says
+# in one line what it installs (apt's own output goes to a log in the cache). Needs root
+# (apt-get); does nothing when everything is already there. The host g++ builds Boost's own build
+# engine.
+# usage: install-packages.sh HOST_KIND   (what scripts/host-kind.sh printed)
 set -euo pipefail
 
+source "$(dirname "$0")/steps.sh"
+
+host_kind=${1:?usage: install-packages.sh 32bit|64bit-only|twin-requested}
+
 packages=(
-  g++ g++-mingw-w64-i686-posix mingw-w64-tools cmake ninja-build bison dpkg-dev
-  googletest python3-pefile wine wine32:i386
-  zip p7zip-full libarchive-tools xz-utils bzip2
+  g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build bison dpkg-dev
+  googletest python3-pefile wine
+  zip unzip p7zip-full libarchive-tools xz-utils bzip2
+  # POCO's zlib for the Windows builds; the benchmark's native floor and its chart
+  libz-mingw-w64-dev zlib1g-dev python3-matplotlib
+  # the author tool for this host, and signing its output in the tests
+  libpoco-dev libboost-filesystem1.74-dev libboost-locale1.74-dev osslsigncode openssl
+  # the fuzz target: clang, libFuzzer and the sanitizers' runtimes, and the symbolizer of their reports
+  clang libclang-rt-14-dev llvm
 )
+# 32-bit Wine only where 32-bit programs run; 64-bit Wine where the tests run the 64-bit twin. The
+# 64-bit compiler is needed either way: the packer's tests read 64-bit images too.
+[ "$host_kind" = 64bit-only ] || packages+=(wine32:i386)
+[ "$host_kind" = 32bit ] || packages+=(wine64)
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -23,14 +39,19 @@ sources_need_src() {
 
 [ ${#missing[@]} -eq 0 ] && ! sources_need_src && exit 0
 
-echo "zipstart: installing: ${missing[*]:-source entries}"
-if sources_need_src; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
-  else
-    sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >/etc/apt/sources.list.d/zipstart-src.list
+install_missing() {
+  if sources_need_src; then
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
+    else
+      sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >/etc/apt/sources.list.d/zipstart-src.list
+    fi
   fi
-fi
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-apt-get update -qq
-[ ${#missing[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  apt-get update
+  [ ${#missing[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+run_step "installing ${missing[*]:-source package entries}" "$zipstart_logs/packages.log" install_missing

@@ -29,10 +29,9 @@ void requireWritten(const std::ostream& out, const boost::filesystem::path& path
 
 // Copies all of `in` to `out`, refusing the first byte past the entry's uncompressed size. Returns the CRC-32
 // of what was copied and adds its length to `copied`.
-std::uint32_t copyBounded(std::istream& in, std::ostream& out, const ZipEntry& entry,
+std::uint32_t copyBounded(std::istream& in, std::ostream& out, std::vector<char>& buffer, const ZipEntry& entry,
                           const boost::filesystem::path& path, std::uint64_t& copied) {
   Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
-  std::vector<char> buffer(kCopyBufferSize);
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     const auto count = static_cast<std::size_t>(in.gcount());
     if (count > entry.uncompressedSize - copied)
@@ -48,7 +47,9 @@ std::uint32_t copyBounded(std::istream& in, std::ostream& out, const ZipEntry& e
 
 }  // namespace
 
-void writeEntryData(const char* data, const ZipEntry& entry, const boost::filesystem::path& path) {
+EntryWriter::EntryWriter() : buffer_(kCopyBufferSize) {}
+
+void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path) {
   Poco::MemoryInputStream stored(data, static_cast<std::streamsize>(entry.compressedSize));
   std::unique_ptr<Poco::InflatingInputStream> inflated;
   if (entry.method == zip::method::kDeflated)
@@ -57,7 +58,7 @@ void writeEntryData(const char* data, const ZipEntry& entry, const boost::filesy
 
   Poco::FileOutputStream out(path.string(), std::ios::binary | std::ios::trunc);
   std::uint64_t copied = 0;
-  const std::uint32_t crc = copyBounded(in, out, entry, path, copied);
+  const std::uint32_t crc = copyBounded(in, out, buffer_, entry, path, copied);
   out.close();
   requireWritten(out, path);
   if (copied != entry.uncompressedSize)

@@ -55,16 +55,17 @@ class CheckedDecompress : public Poco::Zip::Decompress {
     return *found->second;
   }
 
-  void writeFile(const ZipEntry& entry, const boost::filesystem::path& path) const {
+  void writeFile(const ZipEntry& entry, const boost::filesystem::path& path) {
     // The working directory starts empty, so a file already there came from an earlier entry
     // that Windows takes for the same file by a rule the name check does not know (a short
     // 8.3 name, the case of a letter outside the scripts it folds).
     if (boost::filesystem::exists(path)) throw damagedEntry(entry.name, "an earlier entry wrote the same file");
     boost::filesystem::create_directories(path.parent_path());
-    writeEntryData(archive_ + entry.dataOffset, entry, path);
+    writer_.write(archive_ + entry.dataOffset, entry, path);
   }
 
   const char* archive_;
+  EntryWriter writer_;
   std::uint64_t begin_;
   boost::filesystem::path workDir_;
   std::map<std::uint64_t, const ZipEntry*> byStreamOffset_;

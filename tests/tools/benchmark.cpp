@@ -1,6 +1,14 @@
-// Times the launcher on a large payload and prints the figures: wall time of whole runs
-// (extraction, start of a trivial program, removal) and the launcher's peak working set.
-// usage: benchmark.exe LAUNCHER.exe ARCHIVE.zip WORK_FOLDER RUNS
+// The Windows side of ./zipstart benchmark (scripts/benchmark/), run under Wine:
+//   benchmark.exe time PROGRAM.exe TEMP_FOLDER
+//     starts PROGRAM with TEMP and TMP set to TEMP_FOLDER, waits for it and prints one line:
+//     "wall=<seconds> peak=<bytes> exit=<code>" (peak: its peak working set). Timing from here
+//     leaves out the start of Wine itself. No CPU time: Wine reports none for another process.
+//   benchmark.exe stamp LAUNCHER.exe ARCHIVE.zip TARGET OUT.exe
+//     writes the archive and the target's name into a copy of the launcher with UpdateResource,
+//     for a build that has no packer. The 32-bit build holds the archive and the new image in
+//     memory at once: it fails on archives of a few hundred MiB, which need the packer.
+// Exits 0 when it did its part (whatever the timed program's exit code), 1 on a failure, 2 on
+// a wrong command line.
 #include <windows.h>
 
 #include <psapi.h>
@@ -8,62 +16,61 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <vector>
+#include <string>
 
-#include <boost/filesystem/operations.hpp>
+#include <boost/filesystem/path.hpp>
 
 #include "harness/harness.h"
+#include "launcher/resource_ids.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
 
-double secondsSince(const LARGE_INTEGER& start) {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
+// How often the working set is read while the program runs: an ended process no longer reports
+// its counters everywhere.
+constexpr DWORD kSampleMilliseconds = 20;
+
+void timeRun(const fs::path& program, const fs::path& temp) {
+  LARGE_INTEGER start, end, frequency;
+  QueryPerformanceCounter(&start);
+  HANDLE process = harness::start(program, L"", {{L"TEMP", temp.wstring()}, {L"TMP", temp.wstring()}});
+  SIZE_T peak = 0;
+  do {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    if (GetProcessMemoryInfo(process, &counters, sizeof counters)) peak = std::max(peak, counters.PeakWorkingSetSize);
+  } while (WaitForSingleObject(process, kSampleMilliseconds) == WAIT_TIMEOUT);
+  QueryPerformanceCounter(&end);
   QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  const std::uint32_t exitCode = harness::waitForExit(process);
+  std::printf("wall=%.6f peak=%llu exit=%u\n",
+              static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart),
+              static_cast<unsigned long long>(peak), static_cast<unsigned>(exitCode));
 }
 
-void benchmark(const fs::path& launcher, const fs::path& archive, const fs::path& folder, int runs) {
-  const std::string payload = harness::readFile(archive);
-  const fs::path stamped = folder / "bench-launcher.exe";
-  const fs::path temp = folder / "temp";
-  fs::create_directories(temp);
-  harness::stampLauncher(launcher, stamped, {{500, payload}, {501, "setup.exe"}, {502, std::string(1, '\0')}});
-  std::printf("payload: %.1f MiB archive\n", payload.size() / 1048576.0);
-
-  std::vector<double> seconds;
-  SIZE_T peakWorkingSet = 0;
-  for (int run = 0; run < runs; ++run) {
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    HANDLE process = harness::start(stamped, L"", {{L"TEMP", temp.wstring()}, {L"TMP", temp.wstring()}});
-    // Sampled while it runs: an ended process no longer reports its counters everywhere.
-    do {
-      PROCESS_MEMORY_COUNTERS counters = {};
-      if (GetProcessMemoryInfo(process, &counters, sizeof counters))
-        peakWorkingSet = std::max(peakWorkingSet, counters.PeakWorkingSetSize);
-    } while (WaitForSingleObject(process, 20) == WAIT_TIMEOUT);
-    seconds.push_back(secondsSince(start));
-    if (harness::waitForExit(process) != 0) throw std::runtime_error("the launcher failed on the benchmark payload");
-  }
-  std::sort(seconds.begin(), seconds.end());
-  const double median = seconds[seconds.size() / 2];
-  std::printf("runs: %d, fastest %.2f s, median %.2f s (%.0f MiB/s of archive)\n", runs, seconds.front(), median,
-              payload.size() / 1048576.0 / median);
-  std::printf("launcher peak working set: %.1f MiB\n", peakWorkingSet / 1048576.0);
+void stamp(const fs::path& launcher, const fs::path& archive, const std::string& target, const fs::path& out) {
+  harness::stampLauncher(launcher, out,
+                         {{IDR_ARCHIVE, harness::readFile(archive)}, {IDR_TARGET, target}, {IDR_ARGUMENTS, {'\0'}}});
 }
+
+std::string narrow(const wchar_t* text) { return fs::path(text).string(); }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 5) {
-    std::fputs("usage: benchmark.exe LAUNCHER.exe ARCHIVE.zip WORK_FOLDER RUNS\n", stderr);
-    return 2;
-  }
+  const std::wstring command = argc > 1 ? argv[1] : L"";
   try {
-    benchmark(argv[1], argv[2], argv[3], std::max(1, _wtoi(argv[4])));
+    if (command == L"time" && argc == 4) {
+      timeRun(argv[2], argv[3]);
+    } else if (command == L"stamp" && argc == 6) {
+      stamp(argv[2], argv[3], narrow(argv[4]), argv[5]);
+    } else {
+      std::fputs(
+          "usage: benchmark.exe time PROGRAM.exe TEMP_FOLDER\n"
+          "       benchmark.exe stamp LAUNCHER.exe ARCHIVE.zip TARGET OUT.exe\n",
+          stderr);
+      return 2;
+    }
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "benchmark: %s\n", error.what());

@@ -1,0 +1,19 @@
+# How this tree's Windows programs run: under the Wine loader that matches their word size, in a
+# prefix of the tree's own, through build/wine-run.sh (CTest's emulator, and the demo's runner).
+# Debian's `wine` and `wineboot` commands always take the 32-bit loader when it is installed, so
+# the loader is named here, and creates the prefix too. Debian installs both loaders beside the
+# wineserver that serves either.
+set(ZIPSTART_WINE_DIR /usr/lib/wine)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
+  set(ZIPSTART_WINEARCH win64)
+  set(ZIPSTART_WINE_LOADER ${ZIPSTART_WINE_DIR}/wine64)
+else()
+  set(ZIPSTART_WINEARCH win32)
+  set(ZIPSTART_WINE_LOADER ${ZIPSTART_WINE_DIR}/wine)
+endif()
+set(ZIPSTART_WINESERVER ${ZIPSTART_WINE_DIR}/wineserver)
+set(ZIPSTART_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)

@@ -1,0 +1,200 @@
+"""./zipstart benchmark: the launcher against the tools users would use instead, on generated payloads.
+
+Every row runs on every payload in each round, rows in a rotating order, so that a busy moment of
+the machine spreads over all of them. Prints a table of medians and ranges with ratios to unzip,
+the launcher's peak working set against its image, the stub's size and its start-up cost; writes
+report.md, runs.csv, summary.csv and chart.png to the output folder.
+"""
+
+import argparse
+import datetime
+import platform
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import chart
+import payloads
+import report
+import rows as row_table
+import stats
+from measure import RunFailed, run_native
+from rows import Row, Tools, windows_path
+
+DEFAULT_ROUNDS = 5
+PE_MACHINES = {0x14C: "i686", 0x8664: "x86_64"}
+# The payload whose runs come first, untimed: it warms Wine, the page cache and the tools.
+WARM_UP_PAYLOAD = "S"
+
+
+def say(text):
+    print(f"benchmark: {text}", flush=True)
+
+
+def architecture(image):
+    data = Path(image).read_bytes()[:4096]
+    header = int.from_bytes(data[0x3C:0x40], "little")
+    return PE_MACHINES.get(int.from_bytes(data[header + 4:header + 6], "little"), "unknown")
+
+
+def find_program(build, name):
+    """`name` in the host build folder or any folder below it; None when it is not built."""
+    return next(iter(sorted(path for path in Path(build).rglob(name) if path.is_file())), None)
+
+
+def locate_tools(windows_build, host_build, out):
+    native_extract, zlib_floor = find_program(host_build, "native-extract"), find_program(host_build, "zlib-floor")
+    if not native_extract or not zlib_floor:
+        sys.exit(f"benchmark: native-extract and zlib-floor must be built in {host_build}")
+    tools = Tools(work=out / "work", temp=out / "temp", native_extract=native_extract, zlib_floor=zlib_floor,
+                  wine_run=windows_build / "wine-run.sh", timer=windows_build / "tests" / "benchmark.exe",
+                  target=windows_build / "tests" / "probe.exe")
+    for folder in (tools.work, tools.temp, out / "images"):
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+    return tools
+
+
+def stamp_images(tools, packer, stubs, archives, folder):
+    """Writes every archive into a copy of each stub ({row key: launcher image}): with the packer
+    when it is built, else with UpdateResource under Wine."""
+    for key, launcher in stubs.items():
+        say(f"writing the payloads into copies of {launcher} ({'packer' if packer else 'UpdateResource under Wine'})")
+        for name, archive in archives.items():
+            image = tools.images[key, name] = folder / f"{key}-{name}.exe"
+            stamp(tools, packer, launcher, archive, image)
+
+
+def stamp(tools, packer, launcher, archive, image):
+    if packer:
+        command = [packer, "pack", archive, "--run", payloads.TARGET_NAME, "-o", image, "--stub", launcher]
+    else:
+        command = [tools.wine_run, tools.timer, "stamp", windows_path(launcher), windows_path(archive),
+                   payloads.TARGET_NAME, windows_path(image)]
+    run_native([list(map(str, command))])
+
+
+def variants(specifications):
+    """LABEL=PATH each: further builds of a program to time beside the current one."""
+    return [(label, Path(path).resolve()) for label, path in (spec.split("=", 1) for spec in specifications)]
+
+
+def extra_rows(arguments):
+    """Rows for the builds given with --also-native and --also-launcher."""
+    natives = [Row(f"native-{label}", f"same extraction, native ({label})",
+                   lambda tools, _payload, archive, program=program: row_table.run_native_extract(tools, program,
+                                                                                                  archive))
+               for label, program in variants(arguments.also_native)]
+    launchers = [row_table.launcher_row(f"launcher-{label}", f"launcher, Wine ({label})")
+                 for label, _ in variants(arguments.also_launcher)]
+    return natives + launchers
+
+
+def select_rows(arguments, arch):
+    extra = extra_rows(arguments)
+    chosen = row_table.rows(arch)
+    if arguments.rows:
+        keys = set(arguments.rows.split(",")) | {row_table.BASELINE}
+        chosen = [row for row in chosen if row.key in keys]
+    return chosen + extra
+
+
+def machine_line(tools, under_wine):
+    cpuinfo = Path("/proc/cpuinfo").read_text().splitlines()
+    model = next((line.split(":", 1)[1].strip() for line in cpuinfo if line.startswith("model name")), "")
+    cores = sum(1 for line in cpuinfo if line.startswith("processor"))
+    wine = subprocess.run([tools.wine_run, "--version"], capture_output=True, text=True).stdout.strip() \
+        if under_wine else "no Wine rows"
+    return f"{datetime.date.today().isoformat()}, {model}, {cores} cores, Linux {platform.release()}, {wine}"
+
+
+def run_rounds(tools, selected, archives, rounds):
+    results = {(payload, row.key): [] for payload in archives for row in selected}
+    say("warming up: one untimed run of every row")
+    warm_up = WARM_UP_PAYLOAD if WARM_UP_PAYLOAD in archives else next(iter(archives))
+    for row in selected:
+        row.run(tools, warm_up, archives[warm_up])
+    for number in range(rounds):
+        started = datetime.datetime.now()
+        turn = number % len(selected)
+        for payload, archive in archives.items():
+            for row in selected[turn:] + selected[:turn]:
+                results[payload, row.key].append(row.run(tools, payload, archive))
+        say(f"round {number + 1}/{rounds} took {(datetime.datetime.now() - started).seconds} s")
+    return results
+
+
+def startup_line(summaries):
+    by_key = {(s.payload, s.row): s for s in summaries}
+    if (WARM_UP_PAYLOAD, "launcher") not in by_key or (WARM_UP_PAYLOAD, "startup") not in by_key:
+        return []
+    overhead = by_key[WARM_UP_PAYLOAD, "launcher"].wall[0] - by_key[WARM_UP_PAYLOAD, "startup"].wall[0]
+    return [f"Start-up: the launcher with the target alone as payload takes {overhead * 1000:.0f} ms longer "
+            "than the target started on its own"]
+
+
+def write_outputs(out, header, summaries, results, tools, launcher, scale):
+    lines = [header, "", "Payloads:"]
+    lines += [f"- {name}: {payloads.describe(name, scale)}" for name in dict.fromkeys(s.payload for s in summaries)]
+    lines += ["", report.overview(summaries), "", "Medians and ranges of the rounds, wall and CPU time:", "",
+              report.table(summaries), ""]
+    if tools.images:
+        lines.append("Launcher peak working set against its image:")
+        lines += report.memory_lines(summaries, {key: path.stat().st_size for key, path in tools.images.items()})
+        lines.append(f"Stub ({launcher.name}, no payload): {launcher.stat().st_size:,} bytes")
+    lines += startup_line(summaries)
+    text = "\n".join(lines)
+    print(text)
+    (out / "report.md").write_text(text + "\n")
+    report.write_runs(out / "runs.csv", results)
+    report.write_summary(out / "summary.csv", summaries)
+    chart.draw(out / "chart.png", summaries, header.split(";")[0])
+    say(f"results in {out}: report.md, runs.csv, summary.csv, chart.png")
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--windows-build", type=Path, required=True,
+                        help="the build holding launcher.exe, tests/benchmark.exe, tests/probe.exe and wine-run.sh")
+    parser.add_argument("--host-build", type=Path, required=True,
+                        help="the host build holding native-extract and zlib-floor (and the packer, zipstart)")
+    parser.add_argument("--out", type=Path, required=True, help="folder for payloads, results and scratch files")
+    parser.add_argument("--quick", action="store_true", help=f"payloads 1/{payloads.QUICK_SCALE} of the size")
+    parser.add_argument("--rounds", type=int, default=DEFAULT_ROUNDS)
+    parser.add_argument("--payloads", default=",".join(payloads.DEFAULT_PAYLOADS))
+    parser.add_argument("--rows", help="row keys to run (default: all); unzip always runs")
+    parser.add_argument("--also-native", action="append", default=[], metavar="LABEL=PATH",
+                        help="a further build of native-extract to time beside the current one")
+    parser.add_argument("--also-launcher", action="append", default=[], metavar="LABEL=PATH",
+                        help="a further build of launcher.exe to time beside the current one")
+    return parser.parse_args()
+
+
+def main():
+    arguments = parse_arguments()
+    windows_build, out = arguments.windows_build.resolve(), arguments.out.resolve()
+    scale = payloads.QUICK_SCALE if arguments.quick else 1
+    launcher = windows_build / "launcher.exe"
+    tools = locate_tools(windows_build, arguments.host_build.resolve(), out)
+    arch = architecture(launcher)
+    selected = select_rows(arguments, arch)
+    under_wine = any(row.under_wine for row in selected)
+    archives = payloads.prepare(out / "payloads", tools.target, arguments.payloads.split(","), scale, say)
+    if under_wine:
+        stubs = {row.key: launcher for row in selected if row.key == "launcher"}
+        stubs.update({f"launcher-{label}": path for label, path in variants(arguments.also_launcher)})
+        stamp_images(tools, find_program(arguments.host_build, "zipstart"), stubs, archives, out / "images")
+    say(f"{arguments.rounds} rounds of {len(selected)} rows on {len(archives)} payloads")
+    results = run_rounds(tools, selected, archives, arguments.rounds)
+    header = (f"Run: {machine_line(tools, under_wine)}; launcher image {arch}; {arguments.rounds} rounds; "
+              "medians, range of the rounds in brackets")
+    write_outputs(out, header, stats.summarise(results, selected, archives), results, tools, launcher, scale)
+    shutil.rmtree(out / "images")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except RunFailed as error:
+        sys.exit(f"benchmark: {error}")
