@@ -15,9 +15,9 @@ namespace zipstart {
 // SizeOfImage, SizeOfInitializedData and CheckSum are set to match. Memory use does not grow
 // with the size of the resources: data that lies in files is streamed from them.
 //
-// Throws SignedImageError, writing nothing, when the image is signed. `output` must be neither the image's own file nor a file that resource data lies in. Throws
-// FileAccessError when a file cannot be read or written, std::length_error when the image would
-// outgrow 32-bit sizes; either way `output` is removed again.
+// Throws SignedImageError, writing nothing, when the image is signed. `output` must be neither the image's own file nor
+// a file that resource data lies in. Throws FileAccessError when a file cannot be read or written, std::length_error
+// when the image would outgrow 32-bit sizes; either way `output` is removed again.
 void writeImage(const PeImage& image, const ResourceTree& resources, const boost::filesystem::path& output);
 
 }  // namespace zipstart

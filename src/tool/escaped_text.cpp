@@ -16,13 +16,20 @@ std::string hexEscape(unsigned char byte) {
 
 std::string escapedAscii(unsigned char byte) {
   switch (byte) {
-    case '\0': return "\\0";
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\n': return "\\n";
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    default: return byte < 0x20 || byte == 0x7F ? hexEscape(byte) : std::string(1, static_cast<char>(byte));
+    case '\0':
+      return "\\0";
+    case '\t':
+      return "\\t";
+    case '\r':
+      return "\\r";
+    case '\n':
+      return "\\n";
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    default:
+      return byte < 0x20 || byte == 0x7F ? hexEscape(byte) : std::string(1, static_cast<char>(byte));
   }
 }
 

@@ -16,8 +16,8 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // streamed, never read whole. Throws ToolError for a folder that does not exist or holds
 // something other than files and folders (after following links); on any failure `archive` may
 // be left partly written for the caller to remove.
-void zipFolder(const boost::filesystem::path& folder, const boost::filesystem::path& archive,
-               std::int64_t timestamp, const ProgressReport& progress);
+void zipFolder(const boost::filesystem::path& folder, const boost::filesystem::path& archive, std::int64_t timestamp,
+               const ProgressReport& progress);
 
 // The time stamp for packed entries: SOURCE_DATE_EPOCH when it is a number, else 1980-01-01.
 std::int64_t packTimestamp();

@@ -35,7 +35,8 @@ void setPayload(ResourceTree& tree, ResourceData archive, const std::string& tar
                 const std::optional<std::string>& arguments) {
   const std::string noArguments(1, '\0');
   const std::string argumentText = arguments && !arguments->empty() ? *arguments : noArguments;
-  for (const int id : {IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS}) tree.remove(payloadType(), static_cast<std::uint16_t>(id));
+  for (const int id : {IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS})
+    tree.remove(payloadType(), static_cast<std::uint16_t>(id));
   tree.set(payloadType(), IDR_ARCHIVE, rsrc::kLanguageNeutral, std::move(archive));
   tree.set(payloadType(), IDR_TARGET, rsrc::kLanguageNeutral, ResourceData(bytesOf(target)));
   tree.set(payloadType(), IDR_ARGUMENTS, rsrc::kLanguageNeutral, ResourceData(bytesOf(argumentText)));

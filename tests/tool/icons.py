@@ -46,23 +46,19 @@ def ico(images, kind=KIND_ICON):
     return ICO_HEADER.pack(0, kind, len(images)) + entries + b"".join(images)
 
 
+def _directory(data, entry):
+    """The entries of an ICO file's or an icon group's directory, each unpacked with `entry`."""
+    _, _, count = ICO_HEADER.unpack_from(data)
+    return [entry.unpack_from(data, ICO_HEADER.size + index * entry.size) for index in range(count)]
+
+
 def ico_images(data):
     """(width, height, colours, planes, bits, image bytes) of each image of an ICO file."""
-    _, _, count = ICO_HEADER.unpack_from(data)
-    found = []
-    for index in range(count):
-        width, height, colours, _, planes, bits, size, offset = ICO_ENTRY.unpack_from(
-            data, ICO_HEADER.size + index * ICO_ENTRY.size)
-        found.append((width, height, colours, planes, bits, data[offset:offset + size]))
-    return found
+    return [(width, height, colours, planes, bits, data[offset:offset + size])
+            for width, height, colours, _, planes, bits, size, offset in _directory(data, ICO_ENTRY)]
 
 
 def group_entries(data):
     """(width, height, colours, planes, bits, bytes, icon id) of each entry of an icon group."""
-    _, _, count = ICO_HEADER.unpack_from(data)
-    found = []
-    for index in range(count):
-        width, height, colours, _, planes, bits, size, icon_id = GROUP_ENTRY.unpack_from(
-            data, ICO_HEADER.size + index * GROUP_ENTRY.size)
-        found.append((width, height, colours, planes, bits, size, icon_id))
-    return found
+    return [(width, height, colours, planes, bits, size, icon_id)
+            for width, height, colours, _, planes, bits, size, icon_id in _directory(data, GROUP_ENTRY)]
