@@ -75,9 +75,9 @@ def stamp(tools, packer, launcher, archive, image):
     run_native([list(map(str, command))])
 
 
-def variants(specifications):
+def variants(options):
     """LABEL=PATH each: further builds of a program to time beside the current one."""
-    return [(label, Path(path).resolve()) for label, path in (spec.split("=", 1) for spec in specifications)]
+    return [(label, Path(path).resolve()) for label, path in (option.split("=", 1) for option in options)]
 
 
 def extra_rows(arguments):

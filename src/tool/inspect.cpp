@@ -22,8 +22,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr std::uint16_t kVersionInfoId = 1;
-
 struct LauncherFile {
   PeImage image;
   ResourceTree tree;

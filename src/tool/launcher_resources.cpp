@@ -9,7 +9,6 @@ namespace {
 
 // The manifest that Windows reads when it creates the process.
 constexpr std::uint16_t kProcessManifestId = 1;
-constexpr std::uint16_t kVersionInfoId = 1;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

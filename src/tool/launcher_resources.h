@@ -9,6 +9,9 @@
 
 namespace zipstart {
 
+// The id of the version block (VS_VERSION_INFO) in every launcher image.
+inline constexpr std::uint16_t kVersionInfoId = 1;
+
 // The named resource type of the payload resources, as the tree keys it.
 ResourceId payloadType();
 

@@ -26,8 +26,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr std::uint16_t kVersionInfoId = 1;
-
 // The stub given, else the launcher beside this program or, for the host build one folder below
 // the Windows build, in its parent.
 fs::path stubPath(const PackOptions& options) {
