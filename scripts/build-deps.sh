@@ -38,6 +38,7 @@ mingw_flavour() {
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_MC_COMPILER="$(command -v "$flavour-windmc")"
     -DPOCO_EXTERNAL_ZLIB=ON -DZLIB_USE_STATIC_LIBS=ON
   )
+  [ "$address_model" = 32 ] || poco_target_options+=("${poco_unity_build[@]}")
   key_extras="libz-mingw-w64-dev $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
 }
 
@@ -54,8 +55,16 @@ fuzz_flavour() {
   for_what="natively with the sanitizers"
   sanitizers=$(realpath "$script_dir/../cmake/sanitizers.cmake")
   recipe=("$sanitizers")
-  poco_target_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PROJECT_INCLUDE="$sanitizers")
+  poco_target_options=(
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PROJECT_INCLUDE="$sanitizers"
+    "${poco_unity_build[@]}"
+  )
 }
+
+# Foundation compiled in batches (poco-unity-build.patch): minutes less to build, but a program
+# that links one file of a batch links the whole batch, which made the launcher 1.1 MiB larger. So
+# only where the image's size does not matter: the 64-bit twin and the fuzz target.
+poco_unity_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 
 target=${1:-}
 case $target in
@@ -76,11 +85,10 @@ boost_options=(
   boost.locale.icu=off boost.locale.iconv=off boost.locale.posix=off
   boost.locale.winapi=on boost.locale.std=on
 )
-# What POCO is in every build: Foundation and Zip, static, with the few libraries its build
-# insists on beside them, and nothing else.
+# What POCO is in every build: Foundation and Zip, static, and nothing else.
 poco_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DPOCO_MT=ON
-  -DENABLE_FOUNDATION=ON -DENABLE_ZIP=ON -DENABLE_XML=ON -DENABLE_UTIL=ON -DENABLE_JSON=ON
+  -DENABLE_FOUNDATION=ON -DENABLE_ZIP=ON -DENABLE_XML=OFF -DENABLE_UTIL=OFF -DENABLE_JSON=OFF
   -DENABLE_NET=OFF -DENABLE_NETSSL=OFF -DENABLE_CRYPTO=OFF -DENABLE_JWT=OFF -DENABLE_DATA=OFF
   -DENABLE_DATA_SQLITE=OFF -DENABLE_DATA_MYSQL=OFF -DENABLE_DATA_POSTGRESQL=OFF -DENABLE_DATA_ODBC=OFF
   -DENABLE_MONGODB=OFF -DENABLE_REDIS=OFF -DENABLE_PDF=OFF -DENABLE_SEVENZIP=OFF -DENABLE_APACHECONNECTOR=OFF
@@ -106,7 +114,7 @@ poco_patches=("$script_dir"/patches/poco-*.patch)
 # read belongs in its flavour's recipe.
 build_key() {
   declare -f "$flavour_function" "${libraries[@]/#/build_}"
-  declare -p "${libraries[@]/%/_options}"
+  declare -p "${libraries[@]/%/_options}" poco_target_options
   cat "${recipe[@]}" "${poco_patches[@]}"
   echo "$flavour $boost_version $poco_version ${key_extras:-}"
   "$compiler" --version | head -n 1
@@ -132,16 +140,41 @@ scratch=$zipstart_cache/scratch-$flavour-$key
 # Paths of the scratch folder in compiled-in file names would make the images depend on the cache.
 prefix_map=-ffile-prefix-map=$scratch=.
 
+# Boost's build engine, for the build host: built once for every flavour, into the cache.
+boost_engine=$zipstart_cache/boost-engine-$boost_version/b2
+build_boost_engine() {
+  local scratch_engine=$zipstart_cache/scratch-boost-engine
+  rm -rf "$scratch_engine"
+  mkdir -p "$scratch_engine"
+  tar xf "$sources"/boost1.74_*.orig.tar.xz -C "$scratch_engine" --strip-components=1 --wildcards '*/tools/build/src/engine'
+  cd "$scratch_engine/tools/build/src/engine"
+  # The Debian tarball leaves out the generated parser of the build engine.
+  bison -y -d -o jamgram.cpp jamgram.y
+  ./build.sh gcc
+  mkdir -p "$(dirname "$boost_engine")"
+  cp b2 "$boost_engine"
+  rm -rf "$scratch_engine"
+}
+
+# Staged rather than installed: b2's install copies the headers one process per file, minutes for
+# what cp does in a second. The staged package files look for the headers above the stage folder;
+# installed, they look in include/ beside lib/.
 build_boost() {
   mkdir "$scratch/boost-src"
   tar xf "$sources"/boost1.74_*.orig.tar.xz -C "$scratch/boost-src" --strip-components=1
   cd "$scratch/boost-src"
-  # The Debian tarball leaves out the generated parser of the build engine.
-  (cd tools/build/src/engine && bison -y -d -o jamgram.cpp jamgram.y)
-  ./bootstrap.sh
   echo "$boost_toolset" >user-config.jam
-  ./b2 -j"$jobs" -q --user-config=user-config.jam --prefix="$prefix" \
-    "${boost_target_options[@]}" "${boost_options[@]}" cxxflags="$prefix_map" install
+  "$boost_engine" -j"$jobs" -q --user-config=user-config.jam \
+    "${boost_target_options[@]}" "${boost_options[@]}" cxxflags="$prefix_map" stage
+  "$boost_engine" -q --user-config=user-config.jam headers
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp -rL boost "$prefix/include/"
+  cp -r stage/lib/. "$prefix/lib/"
+  local config
+  for config in "$prefix"/lib/cmake/boost_*/boost_*-config.cmake; do
+    grep -q '_BOOST_CMAKEDIR}/../../../"' "$config"
+    sed -i 's|_BOOST_CMAKEDIR}/../../../"|_BOOST_CMAKEDIR}/../../include/"|; s|'"$scratch/boost-src/stage"'|'"$prefix"'|g' "$config"
+  done
 }
 
 build_poco() {
@@ -164,6 +197,9 @@ log_base=$zipstart_logs/deps-$flavour
 rm -rf "$scratch" "$prefix"
 mkdir -p "$scratch" "$prefix"
 declare -A library_names=([boost]=Boost [poco]=POCO)
+if [[ " ${libraries[*]} " == *" boost "* ]] && [ ! -x "$boost_engine" ]; then
+  run_step "building Boost's build engine" "$zipstart_logs/boost-engine.log" build_boost_engine
+fi
 for library in "${libraries[@]}"; do
   run_step "building ${library_names[$library]} $for_what" "$log_base-$library.log" "build_$library"
 done

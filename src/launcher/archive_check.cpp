@@ -1,6 +1,6 @@
-#include "archive_check.h"
+#include "launcher/archive_check.h"
 
-#include "name_check.h"
+#include "launcher/name_check.h"
 
 namespace zipstart {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "zip_structure.h"
+#include "launcher/zip/structure.h"
 
 namespace zipstart {
 

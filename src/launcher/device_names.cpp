@@ -1,4 +1,4 @@
-#include "device_names.h"
+#include "launcher/device_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
-#include "entry_names.h"
+#include "launcher/entry_names.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "device_names.h"
-#include "entry_path.h"
-#include "utf8.h"
-#include "zip_format.h"
+#include "launcher/device_names.h"
+#include "launcher/entry_path.h"
+#include "launcher/utf8.h"
+#include "launcher/zip/format.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "entry_path.h"
+#include "launcher/entry_path.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "entry_writer.h"
+#include "launcher/entry_writer.h"
 
 #include <Poco/Checksum.h>
 #include <Poco/FileStream.h>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "damaged_payload.h"
-#include "zip_format.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/format.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "extraction.h"
+#include "launcher/extraction.h"
 
 #include <Poco/MemoryStream.h>
 #include <Poco/Path.h>
@@ -7,9 +7,9 @@
 
 #include <map>
 
-#include "entry_path.h"
-#include "entry_writer.h"
-#include "tree_check.h"
+#include "launcher/entry_path.h"
+#include "launcher/entry_writer.h"
+#include "launcher/tree_check.h"
 
 namespace zipstart {
 

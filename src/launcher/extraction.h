@@ -4,9 +4,9 @@
 #include <boost/filesystem/path.hpp>
 #include <memory>
 
-#include "damaged_payload.h"
 #include "launcher/system.h"
-#include "zip_structure.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/listing.h"
 
 namespace zipstart {
 

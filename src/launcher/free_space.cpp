@@ -1,4 +1,4 @@
-#include "free_space.h"
+#include "launcher/free_space.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>

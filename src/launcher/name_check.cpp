@@ -1,12 +1,12 @@
-#include "name_check.h"
+#include "launcher/name_check.h"
 
 #include <map>
 #include <string>
 
-#include "damaged_payload.h"
-#include "entry_names.h"
-#include "entry_path.h"
-#include "name_fold.h"
+#include "launcher/entry_names.h"
+#include "launcher/entry_path.h"
+#include "launcher/name_fold.h"
+#include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
 

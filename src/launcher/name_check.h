@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zip_structure.h"
+#include "launcher/zip/listing.h"
 
 namespace zipstart {
 

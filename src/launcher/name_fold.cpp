@@ -1,10 +1,10 @@
-#include "name_fold.h"
+#include "launcher/name_fold.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "utf8.h"
+#include "launcher/utf8.h"
 
 namespace zipstart {
 

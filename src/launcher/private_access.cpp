@@ -1,4 +1,4 @@
-#include "private_access.h"
+#include "launcher/private_access.h"
 
 namespace zipstart {
 

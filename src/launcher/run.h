@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "launcher/payload.h"
 #include "launcher/system.h"
 
 namespace zipstart {
@@ -10,11 +11,18 @@ namespace zipstart {
 // Exit code of a run that stopped before its program could be started, or failed on the way.
 inline constexpr std::uint32_t kExitFailure = 1;
 
-// Loads the payload through `system`, checks the archive (a damaged one, or one whose names
-// Windows would not store as listed, ends the run before anything is created), extracts it into a
-// fresh working directory, starts the target there and waits for it. Returns the target's own exit code once it has
-// run, otherwise kExitFailure. The working directory, once created, is removed on every way out (whatever the removal
-// cannot delete stays on disk). Never throws.
+// The run's steps once the payload is loaded, the same for the product, the fuzz target and the
+// native benchmark: checks the archive (a damaged one, or one whose names Windows would not store
+// as listed, is refused before anything is created), creates the working directory, checks the
+// free space, extracts, finds the target and starts it there through `system`, waiting for it.
+// Returns the target's exit code. Throws on every failure (SystemError, DamagedPayload, the file
+// system's and the ZIP library's errors); the working directory, once created, is removed on every
+// way out (whatever the removal cannot delete stays on disk), and a target that is not in the
+// extracted tree is such a failure.
+std::uint32_t runPayload(System& system, const Payload& payload);
+
+// Sets up the process locale, loads the payload through `system` and runs it. Returns the target's
+// own exit code once it has run, otherwise kExitFailure. Never throws.
 std::uint32_t runLauncher(System& system);
 
 }  // namespace zipstart

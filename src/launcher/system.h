@@ -1,11 +1,14 @@
-// The launcher's only seam to Windows. The product implements it in windows_system.cpp;
-// tests drive the run sequence through fakes of it. Nothing here includes windows.h.
+// The launcher's only seam to Windows. The product implements it in src/platform/; the host tools
+// and the tests implement it without Windows. Nothing here includes windows.h.
+//
+// One convention: every method returns its result or throws SystemError, which carries the
+// system's error code and what was being done, so that a failure can be reported by its cause.
 #pragma once
 
 #include <boost/filesystem/path.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace zipstart {
@@ -16,30 +19,49 @@ struct PayloadView {
   std::uint32_t size = 0;
 };
 
+// A failed call of the system: its error code (a Win32 code on Windows, errno elsewhere), the
+// step that failed, in words ("creating the working directory"), and the path concerned, if any.
+class SystemError : public std::runtime_error {
+ public:
+  SystemError(std::uint32_t code, const std::string& step, const boost::filesystem::path& path = {});
+
+  std::uint32_t code() const { return code_; }
+  const std::string& step() const { return step_; }
+  const boost::filesystem::path& path() const { return path_; }
+
+ private:
+  std::uint32_t code_;
+  std::string step_;
+  boost::filesystem::path path_;
+};
+
+// The error code Windows gives for a name that is taken; the host systems map theirs to it.
+inline constexpr std::uint32_t kErrorAlreadyExists = 183;
+
 class System {
  public:
   virtual ~System() = default;
 
-  // Looks up resource `id` of type "BINARY" in the launcher's image. Returns 0 on success,
-  // otherwise the Win32 error code at the point of failure; `view` holds whatever was stored
-  // before the failure (the caller resets it first).
-  virtual std::uint32_t loadBinaryResource(int id, PayloadView& view) = 0;
+  // Resource `id` of type "BINARY" in the launcher's image: its bytes in place; for a resource of
+  // zero bytes, a view with no data. Throws SystemError when it is missing or cannot be loaded.
+  virtual PayloadView loadBinaryResource(int id) = 0;
 
   // Fills `buffer` with `size` bytes from the system's cryptographic random source.
-  // Throws boost::system::system_error when the source fails.
   virtual void fillRandom(unsigned char* buffer, std::size_t size) = 0;
+
+  // The user's temporary directory, absolute. It need not exist.
+  virtual boost::filesystem::path temporaryDirectory() = 0;
 
   // Creates the directory `path` (its parent must exist) with an access list that admits only
   // SYSTEM, the Administrators and the owner of the launcher's token, inherited by everything
-  // created below it. Returns false, creating nothing, when `path` already exists; throws
-  // boost::filesystem::filesystem_error on any other failure.
-  virtual bool createPrivateDirectory(const boost::filesystem::path& path) = 0;
+  // created below it. Throws SystemError with kErrorAlreadyExists, creating nothing, when `path`
+  // exists already (a directory, a file or a link).
+  virtual void createPrivateDirectory(const boost::filesystem::path& path) = 0;
 
   // Starts `commandLine` (writable: CreateProcessW may modify it) with `workDir` as its current
-  // directory and waits without limit. Returns the program's exit code, or nothing when it
-  // could not be started.
-  virtual std::optional<std::uint32_t> runAndWait(std::wstring& commandLine,
-                                                  const boost::filesystem::path& workDir) = 0;
+  // directory, lets it take the foreground and waits without limit. Returns its exit code; throws
+  // SystemError when it cannot be started or its exit code cannot be read.
+  virtual std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) = 0;
 };
 
 }  // namespace zipstart

@@ -1,4 +1,4 @@
-#include "target.h"
+#include "launcher/target.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/locale/encoding_utf.hpp>

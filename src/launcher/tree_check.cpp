@@ -1,9 +1,9 @@
-#include "tree_check.h"
+#include "launcher/tree_check.h"
 
 #include <boost/filesystem/operations.hpp>
 
-#include "damaged_payload.h"
-#include "entry_path.h"
+#include "launcher/entry_path.h"
+#include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
 

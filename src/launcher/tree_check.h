@@ -3,7 +3,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "zip_structure.h"
+#include "launcher/zip/listing.h"
 
 namespace zipstart {
 

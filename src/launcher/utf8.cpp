@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "launcher/utf8.h"
 
 namespace zipstart {
 

@@ -1,14 +1,13 @@
-#include "work_dir.h"
+#include "launcher/work_dir.h"
 
 #include <boost/filesystem/operations.hpp>
-#include <boost/system/error_code.hpp>
 #include <vector>
 
 namespace zipstart {
 
 namespace fs = boost::filesystem;
 
-std::string drawUniqueName(const std::string& model, System& system) {
+std::string drawRandomName(const std::string& model, System& system) {
   std::vector<unsigned char> random(model.size());
   system.fillRandom(random.data(), random.size());
   std::string name = model;
@@ -19,14 +18,16 @@ std::string drawUniqueName(const std::string& model, System& system) {
 }
 
 fs::path createWorkDir(System& system) {
-  for (int attempt = 0; attempt < kWorkDirNameAttempts; ++attempt) {
-    // The name is drawn before the temporary directory is looked up.
-    const fs::path name = fs::path(drawUniqueName(kWorkDirNameModel, system));
-    const fs::path workDir = fs::temp_directory_path() / name;
-    if (system.createPrivateDirectory(workDir)) return workDir;
+  const fs::path temporaryDirectory = system.temporaryDirectory();
+  for (int attempt = 1;; ++attempt) {
+    const fs::path workDir = temporaryDirectory / drawRandomName(kWorkDirNameModel, system);
+    try {
+      system.createPrivateDirectory(workDir);
+      return workDir;
+    } catch (const SystemError& error) {
+      if (error.code() != kErrorAlreadyExists || attempt == kWorkDirNameAttempts) throw;
+    }
   }
-  throw fs::filesystem_error("no unused working directory name", fs::temp_directory_path(),
-                             boost::system::errc::make_error_code(boost::system::errc::file_exists));
 }
 
 void removeWorkDir(const fs::path& workDir) {

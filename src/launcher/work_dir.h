@@ -15,11 +15,12 @@ inline constexpr const char* kWorkDirNameModel = "%%%%-%%%%-%%%%-%%%%";
 inline constexpr int kWorkDirNameAttempts = 16;
 
 // `model` with every '%' replaced by a lower-case hex digit drawn from `system`'s random source.
-std::string drawUniqueName(const std::string& model, System& system);
+// Random, not unique: uniqueness comes from creating the directory exclusively.
+std::string drawRandomName(const std::string& model, System& system);
 
-// Creates a new, private, uniquely named directory in the temporary directory and returns its
-// absolute path; never reuses an existing one. Throws boost::filesystem::filesystem_error (or
-// boost::system::system_error when the random source fails); a failure creates nothing.
+// Creates a new, private, randomly named directory in the system's temporary directory and
+// returns its absolute path; never reuses an existing one. Throws SystemError (a name taken
+// kWorkDirNameAttempts times over gives kErrorAlreadyExists); a failure creates nothing.
 boost::filesystem::path createWorkDir(System& system);
 
 // Removes `workDir` and everything below it; links inside are removed as links, never followed.

@@ -1,10 +1,10 @@
-#include "file_io.h"
+#include "pack/file_io.h"
 
 #include <Poco/Exception.h>
 
 #include <algorithm>
 
-#include "pack_error.h"
+#include "pack/pack_error.h"
 
 namespace zipstart {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "little_endian.h"
+#include "pack/little_endian.h"
 
 namespace zipstart {
 

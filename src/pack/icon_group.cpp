@@ -1,11 +1,11 @@
-#include "icon_group.h"
+#include "pack/icon_group.h"
 
 #include <algorithm>
 #include <set>
 
-#include "file_io.h"
-#include "pack_error.h"
-#include "resource_format.h"
+#include "pack/file_io.h"
+#include "pack/pack_error.h"
+#include "pack/resource_format.h"
 
 namespace zipstart {
 

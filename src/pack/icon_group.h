@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "little_endian.h"
-#include "resource_tree.h"
+#include "pack/little_endian.h"
+#include "pack/resource_tree.h"
 
 namespace zipstart {
 

@@ -1,15 +1,15 @@
-#include "image_writer.h"
+#include "pack/image_writer.h"
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <limits>
 #include <stdexcept>
 
-#include "file_io.h"
-#include "pack_error.h"
-#include "pe_checksum.h"
-#include "pe_format.h"
-#include "resource_section_layout.h"
+#include "pack/file_io.h"
+#include "pack/pack_error.h"
+#include "pack/pe_checksum.h"
+#include "pack/pe_format.h"
+#include "pack/resource_section_layout.h"
 
 namespace zipstart {
 

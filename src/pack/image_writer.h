@@ -3,8 +3,8 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "pe_image.h"
-#include "resource_tree.h"
+#include "pack/pe_image.h"
+#include "pack/resource_tree.h"
 
 namespace zipstart {
 

@@ -1,20 +1,16 @@
-// Little-endian integers in byte buffers, the byte order of every PE, resource and icon structure.
-// Readers take a position the caller has already checked to lie within the buffer.
+// Little-endian integers written to byte buffers, the byte order of every PE, resource and icon
+// structure; the readers are the ZIP reader's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "launcher/zip/little_endian.h"
+
 namespace zipstart {
 
 using Bytes = std::vector<std::uint8_t>;
-
-inline std::uint16_t readLe16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
-
-inline std::uint32_t readLe32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(readLe16(at)) | static_cast<std::uint32_t>(readLe16(at + 2)) << 16;
-}
 
 inline void writeLe16(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value);

@@ -1,8 +1,8 @@
-#include "pe_checksum.h"
+#include "pack/pe_checksum.h"
 
 #include <algorithm>
 
-#include "file_io.h"
+#include "pack/file_io.h"
 
 namespace zipstart {
 

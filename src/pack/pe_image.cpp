@@ -1,9 +1,9 @@
-#include "pe_image.h"
+#include "pack/pe_image.h"
 
 #include <algorithm>
 
-#include "pack_error.h"
-#include "pe_format.h"
+#include "pack/pack_error.h"
+#include "pack/pe_format.h"
 
 namespace zipstart {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
-#include "little_endian.h"
+#include "pack/file_io.h"
+#include "pack/little_endian.h"
 
 namespace zipstart {
 
@@ -46,7 +46,6 @@ class PeImage {
 
   const boost::filesystem::path& file() const { return file_; }
   std::uint64_t fileSize() const { return fileSize_; }
-  bool isPe32Plus() const { return pe32Plus_; }
   // True when the image carries a certificate table (an Authenticode signature).
   bool isSigned() const { return signed_; }
   // Throws SignedImageError when isSigned(): rewriting the image would break its signature.

@@ -1,11 +1,11 @@
-#include "resource_section_layout.h"
+#include "pack/resource_section_layout.h"
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 
-#include "file_io.h"
-#include "resource_format.h"
+#include "pack/file_io.h"
+#include "pack/resource_format.h"
 
 namespace zipstart {
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "little_endian.h"
-#include "resource_tree.h"
+#include "pack/little_endian.h"
+#include "pack/resource_tree.h"
 
 namespace zipstart {
 
@@ -23,9 +23,6 @@ class ResourceSectionLayout {
 
   // Bytes of the whole section, a multiple of 8.
   std::uint32_t size() const { return size_; }
-  // Tables, data entries and name strings, padded to where the first data starts.
-  const Bytes& head() const { return head_; }
-
   // Writes the section: the head, then each resource's data, streamed from its file when it
   // lies in one. Throws FileAccessError when a file cannot be read; stops early when `out`
   // fails, which the caller checks.
@@ -37,7 +34,7 @@ class ResourceSectionLayout {
   };
 
  private:
-  Bytes head_;
+  Bytes head_;  // tables, data entries and name strings, padded to where the first data starts
   std::vector<Placement> placements_;
   std::uint32_t size_ = 0;
 };

@@ -1,12 +1,12 @@
-#include "resource_section_reader.h"
+#include "pack/resource_section_reader.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "file_io.h"
-#include "pack_error.h"
-#include "resource_format.h"
+#include "pack/file_io.h"
+#include "pack/pack_error.h"
+#include "pack/resource_format.h"
 
 namespace zipstart {
 

@@ -1,8 +1,8 @@
 // Reads the resource tree of an image from its resource section.
 #pragma once
 
-#include "pe_image.h"
-#include "resource_tree.h"
+#include "pack/pe_image.h"
+#include "pack/resource_tree.h"
 
 namespace zipstart {
 

@@ -1,6 +1,6 @@
-#include "resource_tree.h"
+#include "pack/resource_tree.h"
 
-#include "file_io.h"
+#include "pack/file_io.h"
 
 namespace zipstart {
 

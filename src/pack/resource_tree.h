@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "little_endian.h"
+#include "pack/little_endian.h"
 
 namespace zipstart {
 

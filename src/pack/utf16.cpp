@@ -1,4 +1,4 @@
-#include "utf16.h"
+#include "pack/utf16.h"
 
 #include <stdexcept>
 

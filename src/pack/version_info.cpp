@@ -1,9 +1,9 @@
-#include "version_info.h"
+#include "pack/version_info.h"
 
 #include <algorithm>
 
-#include "pack_error.h"
-#include "utf16.h"
+#include "pack/pack_error.h"
+#include "pack/utf16.h"
 
 namespace zipstart {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "little_endian.h"
-#include "version_node.h"
+#include "pack/little_endian.h"
+#include "pack/version_node.h"
 
 namespace zipstart {
 

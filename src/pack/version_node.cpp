@@ -1,9 +1,9 @@
-#include "version_node.h"
+#include "pack/version_node.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "pack_error.h"
+#include "pack/pack_error.h"
 
 namespace zipstart {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "little_endian.h"
+#include "pack/little_endian.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "private_directory.h"
+#include "platform/private_directory.h"
 
 #include <windows.h>
 
@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <boost/filesystem/operations.hpp>
-
 #include "launcher/private_access.h"
+#include "launcher/system.h"
 
 namespace zipstart {
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const boost::filesystem::path& path) {
-  throw boost::filesystem::filesystem_error(
-      what, path, boost::system::error_code(static_cast<int>(GetLastError()), boost::system::system_category()));
+[[noreturn]] void fail(const char* step, const boost::filesystem::path& path) {
+  throw SystemError(GetLastError(), step, path);
 }
 
 struct LocalMemory {
@@ -27,32 +25,30 @@ struct LocalMemory {
 
 std::wstring tokenOwnerSid(const boost::filesystem::path& path) {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) fail("cannot open the process token", path);
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) fail("opening the process token", path);
   DWORD size = 0;
   GetTokenInformation(token, TokenOwner, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size);
   const BOOL read = GetTokenInformation(token, TokenOwner, buffer.data(), size, &size);
   CloseHandle(token);
-  if (!read) fail("cannot read the token owner", path);
+  if (!read) fail("reading the token owner", path);
   wchar_t* text = nullptr;
   if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner, &text))
-    fail("cannot convert the token owner", path);
+    fail("converting the token owner", path);
   const std::unique_ptr<wchar_t, LocalMemory> owned(text);
   return text;
 }
 
 }  // namespace
 
-bool createPrivateDirectory(const boost::filesystem::path& path) {
+void createPrivateDirectory(const boost::filesystem::path& path) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(privateDirectorySddl(tokenOwnerSid(path)).c_str(),
                                                             SDDL_REVISION_1, &descriptor, nullptr))
-    fail("cannot build the access list", path);
+    fail("building the access list", path);
   const std::unique_ptr<void, LocalMemory> owned(descriptor);
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-  if (CreateDirectoryW(path.c_str(), &attributes)) return true;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) return false;
-  fail("cannot create the working directory", path);
+  if (!CreateDirectoryW(path.c_str(), &attributes)) fail("creating the working directory", path);
 }
 
 }  // namespace zipstart

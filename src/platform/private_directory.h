@@ -6,6 +6,6 @@
 namespace zipstart {
 
 // See System::createPrivateDirectory.
-bool createPrivateDirectory(const boost::filesystem::path& path);
+void createPrivateDirectory(const boost::filesystem::path& path);
 
 }  // namespace zipstart

@@ -1,4 +1,4 @@
-#include "resource_loader.h"
+#include "platform/resource_loader.h"
 
 namespace zipstart {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "launcher/run.h"
-#include "windows_system.h"
+#include "platform/windows_system.h"
 
 namespace {
 

@@ -12,10 +12,11 @@ class WindowsSystem : public System {
   // `module` is the image whose resources hold the payload.
   explicit WindowsSystem(HMODULE module) : module_(module) {}
 
-  std::uint32_t loadBinaryResource(int id, PayloadView& view) override;
+  PayloadView loadBinaryResource(int id) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
-  bool createPrivateDirectory(const boost::filesystem::path& path) override;
-  std::optional<std::uint32_t> runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override;
+  boost::filesystem::path temporaryDirectory() override;
+  void createPrivateDirectory(const boost::filesystem::path& path) override;
+  std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override;
 
  private:
   HMODULE module_;

@@ -1,4 +1,4 @@
-#include "folder_archive.h"
+#include "tool/folder_archive.h"
 
 #include <Poco/CountingStream.h>
 #include <Poco/DateTime.h>
@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "tool_error.h"
+#include "tool/tool_error.h"
 
 namespace zipstart {
 

@@ -1,20 +1,20 @@
-#include "inspect.h"
+#include "tool/inspect.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
-#include "escaped_text.h"
-#include "launcher/damaged_payload.h"
 #include "launcher/resource_ids.h"
-#include "launcher_resources.h"
-#include "mapped_file.h"
+#include "launcher/zip/damaged_payload.h"
 #include "pack/pack_error.h"
 #include "pack/pe_image.h"
 #include "pack/resource_format.h"
 #include "pack/resource_section_reader.h"
 #include "pack/version_info.h"
-#include "payload_check.h"
-#include "tool_error.h"
+#include "tool/escaped_text.h"
+#include "tool/launcher_resources.h"
+#include "tool/mapped_file.h"
+#include "tool/payload_check.h"
+#include "tool/tool_error.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "launcher_resources.h"
+#include "tool/launcher_resources.h"
 
 #include "launcher/resource_ids.h"
 #include "pack/resource_format.h"

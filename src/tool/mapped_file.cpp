@@ -1,11 +1,11 @@
-#include "mapped_file.h"
+#include "tool/mapped_file.h"
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <boost/filesystem/operations.hpp>
 #include <limits>
 
-#include "tool_error.h"
+#include "tool/tool_error.h"
 
 namespace zipstart {
 

@@ -1,14 +1,11 @@
-#include "pack.h"
+#include "tool/pack.h"
 
 #include <boost/dll/runtime_symbol_info.hpp>
 #include <boost/filesystem/operations.hpp>
 
-#include "folder_archive.h"
 #include "launcher/cleanup_guard.h"
-#include "launcher/damaged_payload.h"
 #include "launcher/resource_ids.h"
-#include "launcher_resources.h"
-#include "mapped_file.h"
+#include "launcher/zip/damaged_payload.h"
 #include "pack/icon_group.h"
 #include "pack/image_writer.h"
 #include "pack/pack_error.h"
@@ -16,9 +13,12 @@
 #include "pack/resource_format.h"
 #include "pack/resource_section_reader.h"
 #include "pack/version_info.h"
-#include "payload_check.h"
-#include "progress_line.h"
-#include "tool_error.h"
+#include "tool/folder_archive.h"
+#include "tool/launcher_resources.h"
+#include "tool/mapped_file.h"
+#include "tool/payload_check.h"
+#include "tool/progress_line.h"
+#include "tool/tool_error.h"
 
 namespace zipstart {
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "pack_options.h"
+#include "tool/pack_options.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "pack_options.h"
+#include "tool/pack_options.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -6,7 +6,7 @@
 #include <map>
 
 #include "launcher/utf8.h"
-#include "tool_error.h"
+#include "tool/tool_error.h"
 
 namespace zipstart {
 

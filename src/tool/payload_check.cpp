@@ -1,10 +1,10 @@
-#include "payload_check.h"
+#include "tool/payload_check.h"
 
 #include "launcher/archive_check.h"
-#include "launcher/damaged_payload.h"
 #include "launcher/entry_names.h"
 #include "launcher/name_check.h"
 #include "launcher/utf8.h"
+#include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
 

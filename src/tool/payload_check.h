@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/zip_structure.h"
+#include "launcher/zip/structure.h"
 
 namespace zipstart {
 
@@ -15,10 +15,11 @@ namespace zipstart {
 // largest free range is rarely much above 1.5 GiB. 1 GiB leaves that margin.
 inline constexpr std::uint64_t kMaxArchiveBytes = std::uint64_t{1} << 30;
 
-// Everything the launcher checks before it writes a file (checkArchive) and then what it checks
-// before it starts the program: that `target` (UTF-8; Windows stops reading it at a NUL) is a
-// relative name of a file the archive holds. Throws DamagedPayload naming the entry or the
-// target and the reason.
+// Everything the launcher checks before it writes a file (checkArchive), then what the packer
+// requires of the target, which is stricter than the launcher's own lookup after extraction
+// (that accepts whatever exists under the name): that `target` (UTF-8; Windows stops reading it at
+// a NUL) is a relative name of a file the archive holds. Throws DamagedPayload naming the entry or
+// the target and the reason.
 ZipStructure checkPayload(const char* archive, std::size_t size, const std::string& target);
 
 }  // namespace zipstart

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "tool.h"
+#include "tool/tool.h"
 
 int main(int argc, char** argv) {
   return zipstart::runTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, isatty(2) == 1);

@@ -1,9 +1,9 @@
-#include "tool.h"
+#include "tool/tool.h"
 
-#include "inspect.h"
-#include "pack.h"
-#include "pack_options.h"
-#include "tool_error.h"
+#include "tool/inspect.h"
+#include "tool/pack.h"
+#include "tool/pack_options.h"
+#include "tool/tool_error.h"
 
 namespace zipstart {
 

@@ -1,39 +1,22 @@
-// libFuzzer target: the launcher's extraction path on arbitrary archive bytes. Every input goes
-// the way the launcher's run takes a payload: the archive check, a fresh working folder, the
-// free-space check, extraction and the check of the extracted tree; then the folder is removed.
+// libFuzzer target: the launcher's run on arbitrary archive bytes, through the same run sequence
+// as the product (the archive check, a fresh working folder, the free-space check, extraction,
+// the check of the extracted tree, the target lookup, removal), with the host's seam.
 // Refusals are the expected outcome; a crash, a sanitizer report, a leak or a hang is a finding.
-#include <boost/filesystem/operations.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
-#include "launcher/archive_check.h"
-#include "launcher/extraction.h"
-#include "launcher/free_space.h"
-
-namespace {
-
-namespace fs = boost::filesystem;
-
-constexpr const char* kWorkDirModel = "zipstart-fuzz-%%%%-%%%%-%%%%";
-
-void extractInto(const char* bytes, std::size_t size, const fs::path& workDir) {
-  const zipstart::ZipStructure structure = zipstart::checkArchive(bytes, size);
-  fs::create_directory(workDir);
-  zipstart::requireFreeSpace(workDir, structure.unpackedTotal);
-  zipstart::ArchiveExtraction extraction({bytes, static_cast<std::uint32_t>(size)}, structure, workDir);
-  extraction.extractAll();
-}
-
-}  // namespace
+#include "host_system.h"
+#include "launcher/run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fs::path workDir = fs::temp_directory_path() / fs::unique_path(kWorkDirModel);
+  const zipstart::Payload payload{
+      {reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size)}, "setup.exe", ""};
+  HostSystem system(payload);
   try {
-    extractInto(reinterpret_cast<const char*>(data), size, workDir);
+    zipstart::runPayload(system, payload);
   } catch (const std::exception&) {
-    // A refusal: the launcher's run ends with exit code 1 here.
+    // A refusal: the launcher's run ends with exit code 1 here, its folder removed.
   }
-  fs::remove_all(workDir);
   return 0;
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "launcher/end_record.h"
-#include "launcher/zip_limits.h"
+#include "launcher/zip/end_record.h"
+#include "launcher/zip/limits.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "launcher/archive_check.h"
-#include "launcher/damaged_payload.h"
 #include "launcher/extraction.h"
-#include "launcher/zip_format.h"
-#include "launcher/zip_structure.h"
-#include "temp_dir.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/format.h"
+#include "launcher/zip/structure.h"
+#include "scratch_dir.h"
 #include "zip_builder.h"
 
 namespace fs = boost::filesystem;
@@ -25,7 +25,7 @@ namespace central = zipstart::zip::central;
 
 class ExtractionTest : public testing::Test {
  protected:
-  ExtractionTest() : temp_(testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+  ExtractionTest() : temp_(scratchForThisTest()) {}
 
   // Extracts `bytes`, described by `structure`, into a fresh folder and returns it.
   fs::path extract(const std::string& bytes, const zipstart::ZipStructure& structure) {
@@ -51,7 +51,7 @@ class ExtractionTest : public testing::Test {
     return "";
   }
 
-  TempDirOverride temp_;
+  ScratchDir temp_;
 };
 
 std::string readText(const fs::path& file) {

@@ -1,8 +1,10 @@
-// A System that serves the payload from memory and records what the launcher asked of Windows.
+// A System that serves the payload from memory, works in a temporary directory of the test's
+// choosing and records what the launcher asked of Windows.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -12,22 +14,25 @@
 
 class FakeSystem : public zipstart::System {
  public:
+  static constexpr std::uint32_t kResourceTypeNotFound = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
+
+  boost::filesystem::path tempDir;
   std::map<int, std::string> resources;
   std::map<int, std::uint32_t> loaderErrors;
-  std::optional<std::uint32_t> programExitCode = 0;
+  std::uint32_t programExitCode = 0;
+  std::optional<std::uint32_t> startError;  // the program cannot be started
   std::function<void(const boost::filesystem::path& workDir)> whileRunning = [](const boost::filesystem::path&) {};
   std::mt19937 random{20261214};
   bool repeatRandom = false;  // every draw gives the same bytes
   std::wstring startedCommandLine;
   int starts = 0;
 
-  std::uint32_t loadBinaryResource(int id, zipstart::PayloadView& view) override {
-    if (loaderErrors.count(id)) return loaderErrors[id];
+  zipstart::PayloadView loadBinaryResource(int id) override {
+    if (loaderErrors.count(id)) throw zipstart::SystemError(loaderErrors[id], "loading resource");
     const auto found = resources.find(id);
-    if (found == resources.end()) return 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
-    view.data = found->second.empty() ? nullptr : found->second.data();
-    view.size = static_cast<std::uint32_t>(found->second.size());
-    return 0;
+    if (found == resources.end()) throw zipstart::SystemError(kResourceTypeNotFound, "loading resource");
+    if (found->second.empty()) return {};
+    return {found->second.data(), static_cast<std::uint32_t>(found->second.size())};
   }
 
   void fillRandom(unsigned char* buffer, std::size_t size) override {
@@ -35,13 +40,17 @@ class FakeSystem : public zipstart::System {
     for (std::size_t i = 0; i < size; ++i) buffer[i] = static_cast<unsigned char>(repeatRandom ? same() : random());
   }
 
-  bool createPrivateDirectory(const boost::filesystem::path& path) override {
-    return boost::filesystem::create_directory(path);
+  boost::filesystem::path temporaryDirectory() override { return tempDir; }
+
+  void createPrivateDirectory(const boost::filesystem::path& path) override {
+    if (!boost::filesystem::create_directory(path))
+      throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating the working directory", path);
   }
 
-  std::optional<std::uint32_t> runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override {
+  std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override {
     ++starts;
     startedCommandLine = commandLine;
+    if (startError) throw zipstart::SystemError(*startError, "starting the target", workDir);
     whileRunning(workDir);
     return programExitCode;
   }

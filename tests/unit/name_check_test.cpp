@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/damaged_payload.h"
 #include "launcher/name_check.h"
+#include "launcher/zip/damaged_payload.h"
 #include "refusal.h"
 
 namespace {

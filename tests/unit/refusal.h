@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "launcher/damaged_payload.h"
+#include "launcher/zip/damaged_payload.h"
 
 // Runs `check`; with `expected` empty it must pass, otherwise its DamagedPayload message must
 // contain `expected`. Failures name `label`.

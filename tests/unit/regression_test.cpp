@@ -10,7 +10,7 @@
 #include "fake_system.h"
 #include "launcher/resource_ids.h"
 #include "launcher/run.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 namespace fs = boost::filesystem;
 
@@ -22,12 +22,13 @@ std::string readFile(const fs::path& file) {
 }
 
 TEST(RegressionTest, EveryArchiveThatBrokeTheExtractionIsRefused) {
-  const TempDirOverride temp("regressions");
+  const ScratchDir temp("regressions");
   const fs::path corpus(ZIPSTART_FUZZ_REGRESSIONS);
   ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
   int archives = 0;
   for (const fs::directory_entry& file : fs::directory_iterator(corpus)) {
     FakeSystem system;
+    system.tempDir = temp.path();
     system.resources = {{IDR_ARCHIVE, readFile(file.path())}, {IDR_TARGET, "setup.exe"}, {IDR_ARGUMENTS, ""}};
     EXPECT_EQ(zipstart::runLauncher(system), zipstart::kExitFailure) << file.path();
     EXPECT_EQ(system.starts, 0) << file.path();

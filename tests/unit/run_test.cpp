@@ -11,7 +11,7 @@
 #include "fake_system.h"
 #include "launcher/resource_ids.h"
 #include "launcher/run.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 namespace fs = boost::filesystem;
 
@@ -33,15 +33,16 @@ void damageLastEntryData(std::string& archive) { archive[archive.find("PK\x01\x0
 
 class RunTest : public testing::Test {
  protected:
-  RunTest() : temp_(testing::UnitTest::GetInstance()->current_test_info()->name()) {
+  RunTest() : temp_(scratchForThisTest()) {
+    system_.tempDir = temp_.path();
     system_.resources = {{IDR_ARCHIVE, zipOf({{"setup.exe", "MZ"}, {"data/file.txt", "payload"}})},
                          {IDR_TARGET, "setup.exe"},
                          {IDR_ARGUMENTS, "/quiet"}};
   }
 
-  bool temporaryDirectoryIsEmpty() const { return fs::is_empty(temp_.path()); }
+  bool temporaryDirectoryIsEmpty() const { return temp_.isEmpty(); }
 
-  TempDirOverride temp_;
+  ScratchDir temp_;
   FakeSystem system_;
 };
 
@@ -101,7 +102,7 @@ TEST_F(RunTest, FailuresAfterTheDirectoryExistsRemoveIt) {
       {"data that does not match its CRC", [](FakeSystem& s) { damageLastEntryData(s.resources[IDR_ARCHIVE]); }, 0},
       {"target absent", [](FakeSystem& s) { s.resources[IDR_TARGET] = "other.exe"; }, 0},
       {"target not UTF-8", [](FakeSystem& s) { s.resources[IDR_TARGET] = "setup\xFF.exe"; }, 0},
-      {"target cannot start", [](FakeSystem& s) { s.programExitCode.reset(); }, 1},
+      {"target cannot start", [](FakeSystem& s) { s.startError = 193; }, 1},  // ERROR_BAD_EXE_FORMAT
   };
   for (const Row& row : rows) {
     FakeSystem system = system_;

@@ -7,31 +7,36 @@
 
 #include "fake_system.h"
 #include "launcher/cleanup_guard.h"
-#include "launcher/private_access.h"
 #include "launcher/work_dir.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
 
-TEST(WorkDirTest, CreatesUniqueHexNamedDirectoriesInTheTemporaryDirectory) {
-  const TempDirOverride temp("work-dir-names");
+FakeSystem systemIn(const ScratchDir& temp) {
   FakeSystem system;
+  system.tempDir = temp.path();
+  return system;
+}
+
+TEST(WorkDirTest, CreatesUniqueHexNamedDirectoriesInTheTemporaryDirectory) {
+  const ScratchDir temp("work-dir-names");
+  FakeSystem system = systemIn(temp);
   const fs::path first = zipstart::createWorkDir(system);
   const fs::path second = zipstart::createWorkDir(system);
   EXPECT_NE(first, second);
   for (const fs::path& dir : {first, second}) {
     EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_EQ(dir.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(dir.parent_path(), temp.path());
     EXPECT_TRUE(std::regex_match(dir.filename().string(), std::regex("[0-9a-f]{4}(-[0-9a-f]{4}){3}")))
         << dir.filename();
   }
 }
 
 TEST(WorkDirTest, RemovesTheWholeTreeAndLeavesTheParent) {
-  const TempDirOverride temp("work-dir-removal");
-  FakeSystem system;
+  const ScratchDir temp("work-dir-removal");
+  FakeSystem system = systemIn(temp);
   const fs::path workDir = zipstart::createWorkDir(system);
   fs::create_directories(workDir / "a" / "b");
   writeText(workDir / "a" / "b" / "file.txt", "x");
@@ -41,20 +46,19 @@ TEST(WorkDirTest, RemovesTheWholeTreeAndLeavesTheParent) {
 }
 
 TEST(WorkDirTest, NeverReusesAnExistingDirectory) {
-  const TempDirOverride temp("work-dir-exclusive");
-  FakeSystem system;
+  const ScratchDir temp("work-dir-exclusive");
+  FakeSystem system = systemIn(temp);
   system.repeatRandom = true;
   const fs::path first = zipstart::createWorkDir(system);
   writeText(first / "planted.dll", "x");
-  EXPECT_THROW(zipstart::createWorkDir(system), fs::filesystem_error);
+  try {
+    zipstart::createWorkDir(system);
+    ADD_FAILURE() << "a taken name was reused";
+  } catch (const zipstart::SystemError& error) {
+    EXPECT_EQ(error.code(), zipstart::kErrorAlreadyExists);
+  }
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::exists(first / "planted.dll"));
-}
-
-TEST(PrivateAccessTest, GrantsOnlySystemAdministratorsAndTheOwnerWithoutInheritingFromTemp) {
-  EXPECT_EQ(zipstart::privateDirectorySddl(L"S-1-5-21-1-2-3-1001"),
-            L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;S-1-5-21-1-2-3-1001)");
-  EXPECT_EQ(zipstart::privateDirectorySddl(L"S-1-5-32-544"), L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
 }
 
 TEST(CleanupGuardTest, RunsItsActionOnceAndSwallowsItsFailure) {

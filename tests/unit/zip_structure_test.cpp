@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/damaged_payload.h"
-#include "launcher/zip_format.h"
-#include "launcher/zip_limits.h"
-#include "launcher/zip_structure.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/format.h"
+#include "launcher/zip/limits.h"
+#include "launcher/zip/structure.h"
 #include "refusal.h"
 #include "zip_builder.h"
 

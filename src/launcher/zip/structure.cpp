@@ -1,8 +1,8 @@
-#include "zip_structure.h"
+#include "launcher/zip/structure.h"
 
-#include "central_directory.h"
-#include "directory_location.h"
-#include "local_records.h"
+#include "launcher/zip/central_directory.h"
+#include "launcher/zip/directory_location.h"
+#include "launcher/zip/local_records.h"
 
 namespace zipstart {
 

@@ -1,9 +1,9 @@
-#include "directory_location.h"
+#include "launcher/zip/directory_location.h"
 
 #include <string>
 
-#include "end_record.h"
-#include "zip_limits.h"
+#include "launcher/zip/end_record.h"
+#include "launcher/zip/limits.h"
 
 namespace zipstart {
 
@@ -75,9 +75,9 @@ DirectoryLocation locateCentralDirectory(const ByteView& bytes) {
   const DirectoryFields fields =
       hasZip64Locator(bytes, *end) ? fromZip64Records(bytes, *end, recordsBegin) : fromEndRecord(*end);
   require(fields.diskEntries == fields.entries, "end record", "the archive spans several disks");
-  // A central directory record takes at least its fixed part.
   require(fields.entries <= limits::kMaxEntries, "central directory",
           "it lists " + std::to_string(fields.entries) + " entries, more than the launcher accepts");
+  // A central directory record takes at least its fixed part.
   require(fields.entries <= fields.size / zip::central::kSize, "central directory",
           "it is too small for the entries the end record counts");
   // Python's zipfile: "Bad offset for central directory".

@@ -1,9 +1,9 @@
-#include "central_directory.h"
+#include "launcher/zip/central_directory.h"
 
 #include <string>
 
-#include "entry_claims.h"
-#include "zip64_extra.h"
+#include "launcher/zip/entry_claims.h"
+#include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
 

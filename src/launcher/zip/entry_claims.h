@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zip_structure.h"
+#include "launcher/zip/listing.h"
 
 namespace zipstart {
 

@@ -1,10 +1,10 @@
-#include "entry_claims.h"
+#include "launcher/zip/entry_claims.h"
 
 #include <limits>
 
-#include "damaged_payload.h"
-#include "zip_format.h"
-#include "zip_limits.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/format.h"
+#include "launcher/zip/limits.h"
 
 namespace zipstart {
 

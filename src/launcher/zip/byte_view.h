@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "damaged_payload.h"
-#include "zip_format.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/format.h"
+#include "launcher/zip/little_endian.h"
 
 namespace zipstart {
 
@@ -19,7 +20,6 @@ class ByteView {
   ByteView() = default;
   ByteView(const char* data, std::uint64_t size) : data_(data), size_(size) {}
 
-  const char* data() const { return data_; }
   std::uint64_t size() const { return size_; }
 
   bool holds(std::uint64_t offset, std::uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
@@ -32,9 +32,9 @@ class ByteView {
   }
 
   // Field reads; `at` plus the field's width must lie inside (callers slice the record first).
-  std::uint16_t u16(std::size_t at) const { return static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8); }
-  std::uint32_t u32(std::size_t at) const { return u16(at) | static_cast<std::uint32_t>(u16(at + 2)) << 16; }
-  std::uint64_t u64(std::size_t at) const { return u32(at) | static_cast<std::uint64_t>(u32(at + 4)) << 32; }
+  std::uint16_t u16(std::size_t at) const { return readLe16(bytes(at)); }
+  std::uint32_t u32(std::size_t at) const { return readLe32(bytes(at)); }
+  std::uint64_t u64(std::size_t at) const { return readLe64(bytes(at)); }
 
   bool startsWith(const zip::Signature& signature) const {
     return size_ >= sizeof signature && std::memcmp(data_, signature, sizeof signature) == 0;
@@ -43,7 +43,7 @@ class ByteView {
   std::string text() const { return std::string(data_, static_cast<std::size_t>(size_)); }
 
  private:
-  unsigned byte(std::size_t at) const { return static_cast<unsigned char>(data_[at]); }
+  const unsigned char* bytes(std::size_t at) const { return reinterpret_cast<const unsigned char*>(data_ + at); }
 
   const char* data_ = nullptr;
   std::uint64_t size_ = 0;

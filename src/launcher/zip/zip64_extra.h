@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "byte_view.h"
+#include "launcher/zip/byte_view.h"
 
 namespace zipstart {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "byte_view.h"
-#include "directory_location.h"
-#include "zip_structure.h"
+#include "launcher/zip/byte_view.h"
+#include "launcher/zip/directory_location.h"
+#include "launcher/zip/listing.h"
 
 namespace zipstart {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "byte_view.h"
+#include "launcher/zip/byte_view.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "zip64_extra.h"
+#include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
 

@@ -1,8 +1,8 @@
-#include "end_record.h"
+#include "launcher/zip/end_record.h"
 
 #include <algorithm>
 
-#include "zip_limits.h"
+#include "launcher/zip/limits.h"
 
 namespace zipstart {
 

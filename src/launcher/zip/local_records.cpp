@@ -1,10 +1,10 @@
-#include "local_records.h"
+#include "launcher/zip/local_records.h"
 
 #include <algorithm>
 #include <string>
 
-#include "entry_claims.h"
-#include "zip64_extra.h"
+#include "launcher/zip/entry_claims.h"
+#include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
 

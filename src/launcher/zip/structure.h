@@ -3,32 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
+
+#include "launcher/zip/listing.h"
 
 namespace zipstart {
-
-// One entry as the central directory lists it, once its local header (and data descriptor)
-// agreed with it. Offsets are into the bytes checked.
-struct ZipEntry {
-  std::string name;  // as stored; the launcher reads it as UTF-8
-  std::uint16_t method = 0;
-  std::uint16_t flags = 0;
-  std::uint32_t crc = 0;
-  std::uint64_t compressedSize = 0;
-  std::uint64_t uncompressedSize = 0;
-  std::uint64_t headerOffset = 0;  // of the local header
-  std::uint64_t dataOffset = 0;    // of the first byte of the (compressed) data
-  bool isDirectory = false;        // the name ends in '/'
-};
-
-struct ZipStructure {
-  std::vector<ZipEntry> entries;    // in the order of the central directory
-  std::uint64_t begin = 0;          // of the first record; bytes before it are a prefix (a stub)
-  std::uint64_t end = 0;            // past the end record's comment; bytes after it are padding
-  std::uint64_t unpackedTotal = 0;  // sum of the uncompressed sizes, in bytes
-};
 
 // Checks `data` (`size` bytes: an optional prefix, the archive, up to limits::kMaxTrailingBytes of
 // padding) and describes it. Refuses, by throwing DamagedPayload with a message that names the

@@ -1,0 +1,32 @@
+// What the structural check found in an archive: its entries and where its records lie. The
+// types every part of the ZIP reader and its users share; this header includes nothing of ours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipstart {
+
+// One entry as the central directory lists it, once its local header (and data descriptor)
+// agreed with it. Offsets are into the bytes checked.
+struct ZipEntry {
+  std::string name;  // as stored; the launcher reads it as UTF-8
+  std::uint16_t method = 0;
+  std::uint16_t flags = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint64_t headerOffset = 0;  // of the local header
+  std::uint64_t dataOffset = 0;    // of the first byte of the (compressed) data
+  bool isDirectory = false;        // the name ends in '/'
+};
+
+struct ZipStructure {
+  std::vector<ZipEntry> entries;    // in the order of the central directory
+  std::uint64_t begin = 0;          // of the first record; bytes before it are a prefix (a stub)
+  std::uint64_t end = 0;            // past the end record's comment; bytes after it are padding
+  std::uint64_t unpackedTotal = 0;  // sum of the uncompressed sizes, in bytes
+};
+
+}  // namespace zipstart

@@ -1,0 +1,25 @@
+// The launcher's seam on a POSIX build host, for the native benchmark and the fuzz target: the
+// payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
+// and a target that is never started (it is a Windows program) but counts as having run and
+// returned 0.
+#pragma once
+
+#include <string>
+
+#include "launcher/payload.h"
+#include "launcher/system.h"
+
+class HostSystem : public zipstart::System {
+ public:
+  // `payload`'s archive bytes must outlive this object.
+  explicit HostSystem(zipstart::Payload payload) : payload_(std::move(payload)) {}
+
+  zipstart::PayloadView loadBinaryResource(int id) override;
+  void fillRandom(unsigned char* buffer, std::size_t size) override;
+  boost::filesystem::path temporaryDirectory() override;
+  void createPrivateDirectory(const boost::filesystem::path& path) override;
+  std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override;
+
+ private:
+  zipstart::Payload payload_;
+};
