@@ -109,12 +109,12 @@ fi
 poco_patches=("$script_dir"/patches/poco-*.patch)
 
 # What decides a flavour's build, and nothing else: the code of its flavour function and of the
-# build steps of its libraries, those libraries' options, its recipe files, the POCO patches, the
+# build steps of its libraries, those libraries' options and the unity-build switch, its recipe files, the POCO patches, the
 # source versions, the versions its flavour names and the compiler. Whatever else a build comes to
 # read belongs in its flavour's recipe.
 build_key() {
   declare -f "$flavour_function" "${libraries[@]/#/build_}"
-  declare -p "${libraries[@]/%/_options}" poco_target_options
+  declare -p "${libraries[@]/%/_options}" poco_unity_build
   cat "${recipe[@]}" "${poco_patches[@]}"
   echo "$flavour $boost_version $poco_version ${key_extras:-}"
   "$compiler" --version | head -n 1

@@ -41,14 +41,14 @@ std::wstring tokenOwnerSid(const boost::filesystem::path& path) {
 
 }  // namespace
 
-void createPrivateDirectory(const boost::filesystem::path& path) {
+void createPrivateDirectory(const boost::filesystem::path& path, CreateDirectoryCall create) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(privateDirectorySddl(tokenOwnerSid(path)).c_str(),
                                                             SDDL_REVISION_1, &descriptor, nullptr))
     fail("building the access list", path);
   const std::unique_ptr<void, LocalMemory> owned(descriptor);
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-  if (!CreateDirectoryW(path.c_str(), &attributes)) fail("creating the working directory", path);
+  if (!create(path.c_str(), &attributes)) fail("creating the working directory", path);
 }
 
 }  // namespace zipstart

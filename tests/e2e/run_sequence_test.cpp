@@ -67,7 +67,9 @@ TEST(RunSequence, NonAsciiEntryNamesKeepTheirCharacters) {
 
 TEST(RunSequence, EntryClimbingOutOfTheWorkingDirectoryWritesNothingOutside) {
   const Outcome outcome = runLauncher(payload("zip-slip.zip", "setup.exe"));
-  EXPECT_EQ(outcome.caseFolder, untouchedCaseFolder(!outcome.report.empty()));
+  EXPECT_EQ(outcome.exitCode, 1u);
+  EXPECT_EQ(outcome.report, "") << "the program was started";
+  EXPECT_EQ(outcome.caseFolder, untouchedCaseFolder(false));
   EXPECT_THAT(outcome.leftovers, IsEmpty());
 }
 

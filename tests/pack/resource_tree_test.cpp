@@ -22,10 +22,11 @@ TEST(ResourceTree, RemovingTheLastLanguageRemovesTheNameAndThenTheType) {
   tree.remove(u"BINARY", 500, 0);
   EXPECT_EQ(tree.find(u"BINARY", 500), nullptr);
   ASSERT_NE(tree.find(u"BINARY"), nullptr);
+  tree.remove(u"BINARY", 502);  // absent: removes nothing else
+  EXPECT_NE(tree.find(u"BINARY", 501), nullptr);
   tree.remove(u"BINARY", 501);
   EXPECT_EQ(tree.find(u"BINARY"), nullptr);
   EXPECT_TRUE(tree.types().empty());
-  tree.remove(u"BINARY", 502);  // absent: nothing happens
 }
 
 }  // namespace
