@@ -9,15 +9,17 @@
 namespace zipstart {
 
 // Writes checked entries to their files through one copy buffer, allocated once for all of them.
+// One writer per thread: it is not shared.
 class EntryWriter {
  public:
   EntryWriter();
 
-  // Creates the file `path` (its folder must exist) and writes into it the data of `entry`, read
-  // from `data` (its `entry.compressedSize` bytes), inflated when deflated. Never writes more than
-  // the entry's uncompressed size: throws DamagedPayload as soon as the data inflates to more, and
-  // when it ends short or its CRC differs; Poco::Exception when the file cannot be created or the
-  // data cannot be inflated; boost::filesystem::filesystem_error when writing fails (a full disk).
+  // Creates the file `path` exclusively (its folder must exist) and writes into it the data of
+  // `entry`, read from `data` (its `entry.compressedSize` bytes), inflated when deflated. Never
+  // writes more than the entry's uncompressed size: throws DamagedPayload as soon as the data
+  // inflates to more, when it ends short or its CRC differs, and when something is at `path`
+  // already; Poco::Exception when the data cannot be inflated; boost::filesystem::filesystem_error
+  // when the file cannot be created or written (a full disk).
   // What was written stays for the caller's clean-up.
   void write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path);
 

@@ -1,104 +1,109 @@
 #include "launcher/extraction.h"
 
-#include <Poco/MemoryStream.h>
-#include <Poco/Path.h>
-#include <Poco/Zip/Decompress.h>
+#include <algorithm>
+#include <atomic>
 #include <boost/filesystem/operations.hpp>
-
-#include <map>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "launcher/entry_path.h"
 #include "launcher/entry_writer.h"
-#include "launcher/tree_check.h"
+#include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
 
+namespace fs = boost::filesystem;
+
 namespace {
 
-using Poco::Zip::ZipLocalFileHeader;
+constexpr unsigned kMinThreads = 2;
+constexpr unsigned kMaxThreads = 8;
 
-// The ZIP library's extractor walks the local headers one after another; this one writes each
-// entry itself, from the bytes and with the sizes the structural check established, so that
-// nothing the library would read differently (a deflate stream that ends early, a data
-// descriptor's signature inside stored data) changes what is written or where the walk goes on.
-class CheckedDecompress : public Poco::Zip::Decompress {
+// Every folder an entry names or lies in, relative to the working directory. A set of paths
+// orders each parent before what lies below it.
+std::set<fs::path> foldersOf(const ZipStructure& structure) {
+  std::set<fs::path> folders;
+  for (const ZipEntry& entry : structure.entries) {
+    const fs::path path = entryPath(entry.name);
+    for (fs::path folder = entry.isDirectory ? path : path.parent_path(); !folder.empty();
+         folder = folder.parent_path())
+      folders.insert(folder);
+  }
+  return folders;
+}
+
+void createFolders(const ZipStructure& structure, const fs::path& workDir) {
+  for (const fs::path& folder : foldersOf(structure)) {
+    // The working directory starts empty: a folder there already is another name of an earlier
+    // one (an 8.3 short name, a case the name check does not fold).
+    if (!fs::create_directory(workDir / folder))
+      throw DamagedPayload("folder \"" + folder.string() + "\" was there already: two entries name the same folder");
+  }
+}
+
+// Hands out the file entries to the threads, and keeps the first failure.
+class FileQueue {
  public:
-  CheckedDecompress(std::istream& in, PayloadView archive, const ZipStructure& structure,
-                    const boost::filesystem::path& workDir)
-      : Decompress(in, Poco::Path(workDir.string(), Poco::Path::PATH_WINDOWS), false, false),
-        archive_(archive.data),
-        begin_(structure.begin),
-        workDir_(workDir) {
-    for (const ZipEntry& entry : structure.entries) byStreamOffset_.emplace(entry.headerOffset - begin_, &entry);
+  explicit FileQueue(const ZipStructure& structure) : entries_(structure.entries) {}
+
+  // The next file entry to write, or nullptr when there is none or a thread has failed.
+  const ZipEntry* next() {
+    while (!failed_) {
+      const std::size_t index = next_++;
+      if (index >= entries_.size()) return nullptr;
+      if (!entries_[index].isDirectory) return &entries_[index];
+    }
+    return nullptr;
   }
 
-  bool handleZipEntry(std::istream& zipStream, const ZipLocalFileHeader& header) override {
-    const ZipEntry& entry = checkedEntryAt(header);
-    const boost::filesystem::path path = workDir_ / entryPath(entry.name);
-    if (entry.isDirectory)
-      boost::filesystem::create_directories(path);
-    else
-      writeFile(entry, path);
-    // The walk goes on from the end of the data (at the data descriptor or the next header).
-    zipStream.seekg(static_cast<std::streamoff>(entry.dataOffset + entry.compressedSize - begin_), std::ios::beg);
-    ++entriesHandled_;
-    return true;
+  void fail(std::exception_ptr error) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!firstError_) firstError_ = error;
+    failed_ = true;
   }
 
-  std::size_t entriesHandled() const { return entriesHandled_; }
+  void rethrowFirstFailure() const {
+    if (firstError_) std::rethrow_exception(firstError_);
+  }
 
  private:
-  const ZipEntry& checkedEntryAt(const ZipLocalFileHeader& header) const {
-    const auto found = byStreamOffset_.find(static_cast<std::uint64_t>(header.getStartPos()));
-    if (found == byStreamOffset_.end() || found->second->name != header.getFileName())
-      throw DamagedPayload("the extractor met a local header the check did not: " + header.getFileName());
-    return *found->second;
-  }
-
-  void writeFile(const ZipEntry& entry, const boost::filesystem::path& path) {
-    // The working directory starts empty, so a file already there came from an earlier entry
-    // that Windows takes for the same file by a rule the name check does not know (a short
-    // 8.3 name, the case of a letter outside the scripts it folds).
-    if (boost::filesystem::exists(path)) throw damagedEntry(entry.name, "an earlier entry wrote the same file");
-    boost::filesystem::create_directories(path.parent_path());
-    writer_.write(archive_ + entry.dataOffset, entry, path);
-  }
-
-  const char* archive_;
-  EntryWriter writer_;
-  std::uint64_t begin_;
-  boost::filesystem::path workDir_;
-  std::map<std::uint64_t, const ZipEntry*> byStreamOffset_;
-  std::size_t entriesHandled_ = 0;
+  const std::vector<ZipEntry>& entries_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> failed_{false};
+  std::mutex mutex_;
+  std::exception_ptr firstError_;
 };
+
+void writeFiles(FileQueue& queue, const char* archive, const fs::path& workDir) {
+  try {
+    EntryWriter writer;
+    while (const ZipEntry* entry = queue.next())
+      writer.write(archive + entry->dataOffset, *entry, workDir / entryPath(entry->name));
+  } catch (...) {
+    queue.fail(std::current_exception());
+  }
+}
 
 }  // namespace
 
-struct ArchiveExtraction::Parts {
-  Parts(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir)
-      : structure(structure),
-        workDir(workDir),
-        // Only the checked records: no prefix before them, no padding after.
-        stream(archive.data + structure.begin, static_cast<std::streamsize>(structure.end - structure.begin)),
-        decompress(stream, archive, structure, workDir) {}
+unsigned extractionThreads() { return std::clamp(std::thread::hardware_concurrency(), kMinThreads, kMaxThreads); }
 
-  const ZipStructure& structure;
-  boost::filesystem::path workDir;
-  Poco::MemoryInputStream stream;
-  CheckedDecompress decompress;
-};
-
-ArchiveExtraction::ArchiveExtraction(PayloadView archive, const ZipStructure& structure,
-                                     const boost::filesystem::path& workDir)
-    : parts_(std::make_unique<Parts>(archive, structure, workDir)) {}
-
-ArchiveExtraction::~ArchiveExtraction() = default;
-
-void ArchiveExtraction::extractAll() {
-  parts_->decompress.decompressAllFiles();
-  if (parts_->decompress.entriesHandled() != parts_->structure.entries.size())
-    throw DamagedPayload("the extractor stopped before the last entry");
-  checkExtractedTree(parts_->structure, parts_->workDir);
+void extractArchive(PayloadView archive, const ZipStructure& structure, const fs::path& workDir) {
+  createFolders(structure, workDir);
+  FileQueue queue(structure);
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned count = extractionThreads(); threads.size() < count;)
+      threads.emplace_back(writeFiles, std::ref(queue), archive.data, std::cref(workDir));
+  } catch (...) {
+    // Threads that did start stop at their next entry and are joined before the failure leaves.
+    queue.fail(std::current_exception());
+  }
+  for (std::thread& thread : threads) thread.join();
+  queue.rethrowFirstFailure();
 }
 
 }  // namespace zipstart

@@ -2,35 +2,26 @@
 #pragma once
 
 #include <boost/filesystem/path.hpp>
-#include <memory>
 
 #include "launcher/system.h"
-#include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {
 
-// Reads the archive in place from the image (no copy) and writes it below `workDir`, keeping its
-// folder structure. `structure` is what checkZipStructure (and checkEntryNames) found in
-// `archive`; both must outlive this object. The stream and the extractor live as long as it.
-class ArchiveExtraction {
- public:
-  // Throws Poco::Exception when the stream is unusable or `workDir` is not a directory.
-  ArchiveExtraction(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir);
-  ~ArchiveExtraction();
-  ArchiveExtraction(const ArchiveExtraction&) = delete;
-  ArchiveExtraction& operator=(const ArchiveExtraction&) = delete;
+// How many threads write files: at least two even on one core, since most of a file's cost is
+// the system's (creating, closing: an on-access scanner looks at the file when it is closed), not
+// the processor's; at most eight, so the memory in flight stays small (a copy buffer and an
+// inflate state, some 200 KiB, per thread).
+unsigned extractionThreads();
 
-  // Extracts every entry from exactly the bytes the check saw. Throws DamagedPayload when an
-  // entry's data does not inflate to its listed size and CRC, when a file is there already (an
-  // earlier entry that Windows took for the same file), or when the tree on disk then differs
-  // from the listing; the file system's or the ZIP library's exception when writing fails. What
-  // was written so far stays below `workDir` for the caller's clean-up.
-  void extractAll();
-
- private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
-};
+// Writes every entry of `structure` (what checkArchive found in `archive`, whose bytes are read in
+// place) below `workDir`, which must be empty: first every folder the listing names or implies,
+// parents first, then the files on extractionThreads() threads, each created exclusively and
+// written from exactly the bytes the check saw. Throws DamagedPayload when an entry's data does
+// not inflate to its listed size and CRC, or when a folder or file is there already (another entry
+// that Windows takes for the same one); the file system's or the ZIP library's exception when
+// writing fails. After the first failure no thread starts another file; what was written so far
+// stays below `workDir` for the caller's clean-up.
+void extractArchive(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir);
 
 }  // namespace zipstart

@@ -23,8 +23,7 @@ std::uint32_t runPayload(System& system, const Payload& payload) {
   const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
 
   requireFreeSpace(workDir, structure.unpackedTotal);
-  ArchiveExtraction extraction(payload.archive, structure, workDir);
-  extraction.extractAll();
+  extractArchive(payload.archive, structure, workDir);
 
   const std::optional<boost::filesystem::path> targetPath = findTarget(workDir, payload.target);
   if (!targetPath) throw DamagedPayload("the target \"" + payload.target + "\" is not in the extracted tree");

@@ -31,9 +31,7 @@ class ExtractionTest : public testing::Test {
   fs::path extract(const std::string& bytes, const zipstart::ZipStructure& structure) {
     const fs::path workDir = temp_.path() / "work";
     fs::create_directory(workDir);
-    zipstart::ArchiveExtraction extraction({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure,
-                                           workDir);
-    extraction.extractAll();
+    zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, workDir);
     return workDir;
   }
 
@@ -120,12 +118,28 @@ TEST_F(ExtractionTest, RefusesDataThatIsNotWhatItsEntryLists) {
   }
 }
 
-// The on-disk check stays the backstop for names the in-memory check does not know to collide.
-TEST_F(ExtractionTest, RefusesAFileThatIsThereAlready) {
-  const zip_builder::Archive archive = zip_builder::build({Entry("a.txt", "one"), Entry("a.txt", "two")});
-  const zipstart::ZipStructure structure = zipstart::checkZipStructure(archive.bytes.data(), archive.bytes.size());
-  EXPECT_NE(refusal(archive.bytes, structure).find("an earlier entry wrote the same file"), std::string::npos);
-  EXPECT_EQ(readText(temp_.path() / "work" / "a.txt"), "one");
+// Creating each file and folder exclusively is the backstop for names the in-memory check does not
+// know to collide: which entry comes first is up to the threads, but the second never overwrites.
+TEST_F(ExtractionTest, RefusesAFileOrFolderThatIsThereAlready) {
+  struct Row {
+    const char* label;
+    std::vector<Entry> entries;
+    std::string refusal;
+  };
+  const std::vector<Row> rows = {
+      {"file", {Entry("a.txt", "one"), Entry("a.txt", "two")}, "another entry wrote the same file"},
+      {"folder in another case", {Entry("D/"), Entry("d/")}, "two entries name the same folder"},
+  };
+  for (const Row& row : rows) {
+    const zip_builder::Archive archive = zip_builder::build(row.entries);
+    const zipstart::ZipStructure structure = zipstart::checkZipStructure(archive.bytes.data(), archive.bytes.size());
+    EXPECT_NE(refusal(archive.bytes, structure).find(row.refusal), std::string::npos) << row.label;
+    fs::remove_all(temp_.path() / "work");
+  }
+  const zip_builder::Archive twice = zip_builder::build({Entry("a.txt", "one"), Entry("a.txt", "two")});
+  refusal(twice.bytes, zipstart::checkZipStructure(twice.bytes.data(), twice.bytes.size()));
+  const std::string kept = readText(temp_.path() / "work" / "a.txt");
+  EXPECT_TRUE(kept == "one" || kept == "two") << kept;
 }
 
 }  // namespace
