@@ -1,7 +1,6 @@
 #include "launcher/run.h"
 
 #include <boost/locale/generator.hpp>
-#include <optional>
 #include <string>
 
 #include "launcher/archive_check.h"
@@ -10,6 +9,7 @@
 #include "launcher/free_space.h"
 #include "launcher/process_locale.h"
 #include "launcher/target.h"
+#include "launcher/target_kind.h"
 #include "launcher/work_dir.h"
 #include "launcher/zip/damaged_payload.h"
 
@@ -18,6 +18,9 @@ namespace zipstart {
 std::uint32_t runPayload(System& system, const Payload& payload) {
   // Nothing is created for an archive that is damaged or would not be written as it is listed.
   const ZipStructure structure = checkArchive(payload.archive.data, payload.archive.size);
+  const std::string notStartable = whyNotStartable(payload.target);
+  if (!notStartable.empty()) throw DamagedPayload("the target \"" + payload.target + "\" " + notStartable);
+  const TargetKind& kind = *findTargetKind(payload.target);
 
   const boost::filesystem::path workDir = createWorkDir(system);
   const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
@@ -26,10 +29,11 @@ std::uint32_t runPayload(System& system, const Payload& payload) {
   ArchiveExtraction extraction(payload.archive, structure, workDir);
   extraction.extractAll();
 
-  const std::optional<boost::filesystem::path> targetPath = findTarget(workDir, payload.target);
-  if (!targetPath) throw DamagedPayload("the target \"" + payload.target + "\" is not in the extracted tree");
-  std::wstring commandLine = buildCommandLine(*targetPath, payload.arguments);
-  return system.runAndWait(commandLine, workDir);
+  if (!findTarget(workDir, payload.target))
+    throw DamagedPayload("the target \"" + payload.target + "\" is not in the extracted tree");
+  StartCommand command =
+      startCommand(kind, system.systemDirectory().wstring(), workDir.wstring(), payload.target, payload.arguments);
+  return system.runAndWait(command, workDir);
 }
 
 std::uint32_t runLauncher(System& system) {
