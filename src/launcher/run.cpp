@@ -18,9 +18,11 @@ namespace zipstart {
 std::uint32_t runPayload(System& system, const Payload& payload) {
   // Nothing is created for an archive that is damaged or would not be written as it is listed.
   const ZipStructure structure = checkArchive(payload.archive.data, payload.archive.size);
-  const std::string notStartable = whyNotStartable(payload.target);
-  if (!notStartable.empty()) throw DamagedPayload("the target \"" + payload.target + "\" " + notStartable);
-  const TargetKind& kind = *findTargetKind(payload.target);
+  // Windows reads a file name up to its first NUL, and so does the packer's check.
+  const std::string target = payload.target.substr(0, payload.target.find('\0'));
+  const std::string notStartable = whyNotStartable(target);
+  if (!notStartable.empty()) throw DamagedPayload("the target \"" + target + "\" " + notStartable);
+  const TargetKind& kind = *findTargetKind(target);
 
   const boost::filesystem::path workDir = createWorkDir(system);
   const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
@@ -29,10 +31,9 @@ std::uint32_t runPayload(System& system, const Payload& payload) {
   ArchiveExtraction extraction(payload.archive, structure, workDir);
   extraction.extractAll();
 
-  if (!findTarget(workDir, payload.target))
-    throw DamagedPayload("the target \"" + payload.target + "\" is not in the extracted tree");
+  if (!findTarget(workDir, target)) throw DamagedPayload("the target \"" + target + "\" is not in the extracted tree");
   StartCommand command =
-      startCommand(kind, system.systemDirectory().wstring(), workDir.wstring(), payload.target, payload.arguments);
+      startCommand(kind, system.systemDirectory().wstring(), workDir.wstring(), target, payload.arguments);
   return system.runAndWait(command, workDir);
 }
 
