@@ -1,23 +1,19 @@
 #include "platform/setup_job.h"
 
 #include "launcher/inside_folder.h"
+#include "platform/long_path.h"
 
 namespace zipstart {
 
 namespace {
 
-// The program file of process `id`, in its long form where it has one; empty when the process
-// cannot be opened or named (it ended, or it belongs to someone the launcher may not look at).
+// The program file of `process`, in its long form; empty when the system does not name it.
 std::wstring programFileOf(HANDLE process) {
-  std::wstring name(32768, L'\0');
-  DWORD length = static_cast<DWORD>(name.size());
+  std::wstring name(kLongestPath, L'\0');
+  DWORD length = kLongestPath;
   if (!QueryFullProcessImageNameW(process, 0, name.data(), &length)) return {};
   name.resize(length);
-  std::wstring longName(32768, L'\0');
-  const DWORD longLength = GetLongPathNameW(name.c_str(), longName.data(), static_cast<DWORD>(longName.size()));
-  if (longLength == 0 || longLength >= longName.size()) return name;
-  longName.resize(longLength);
-  return longName;
+  return longPathOf(name);
 }
 
 bool liesInsideAny(const std::wstring& file, const std::vector<std::wstring>& folders) {

@@ -5,40 +5,13 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/resource_ids.h"
+#include "platform/long_path.h"
 #include "platform/owned_handle.h"
 #include "platform/private_directory.h"
 #include "platform/resource_loader.h"
 #include "platform/setup_job.h"
 
 namespace zipstart {
-
-namespace {
-
-// `path` in its long form (no 8.3 short names), as process image names are given; `path` itself
-// when it has none or cannot be read.
-boost::filesystem::path longForm(const boost::filesystem::path& path) {
-  std::wstring buffer(32768, L'\0');
-  const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (length == 0 || length >= buffer.size()) return path;
-  buffer.resize(length);
-  return buffer;
-}
-
-// The path `folder` resolves to through any links and junctions on the way; empty when unknown.
-std::wstring finalForm(const boost::filesystem::path& folder) {
-  const HANDLE opened =
-      CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return {};
-  const OwnedHandle handle(opened);
-  std::wstring buffer(32768, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-  if (length == 0 || length >= buffer.size()) return {};
-  buffer.resize(length);
-  return buffer;
-}
-
-}  // namespace
 
 PayloadView WindowsSystem::loadBinaryResource(int id) {
   const void* data = nullptr;
@@ -58,7 +31,7 @@ boost::filesystem::path WindowsSystem::temporaryDirectory() {
   boost::system::error_code error;
   boost::filesystem::path path = boost::filesystem::temp_directory_path(error);
   if (error) throw SystemError(static_cast<std::uint32_t>(error.value()), "finding the temporary directory");
-  return longForm(path);
+  return longPathOf(path.wstring());
 }
 
 boost::filesystem::path WindowsSystem::systemDirectory() {
@@ -90,7 +63,7 @@ std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::file
   WaitForSingleObject(process.get(), INFINITE);
   DWORD exitCode = 0;
   if (!GetExitCodeProcess(process.get(), &exitCode)) throw SystemError(GetLastError(), "reading the exit code");
-  if (inJob) job.waitForProgramsInside({workDir.wstring(), finalForm(workDir)});
+  if (inJob) job.waitForProgramsInside({workDir.wstring(), finalPathOf(workDir.wstring())});
   return exitCode;
 }
 
