@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Writes the archives the end-to-end tests stamp into launchers.
 
-usage: make_archives.py PROBE.exe OUTPUT_DIR
-Every archive holds the probe program under the name the test starts; names and contents are
-fixed so that a failing case can be rebuilt and opened by hand.
+usage: make_archives.py PROBE.exe PACKAGES_DIR OUTPUT_DIR
+Every archive holds the probe program under the name the test starts, or a script that starts it,
+or one of the Windows Installer packages in PACKAGES_DIR (installs.msi, refuses.msi); names and
+contents are fixed so that a failing case can be rebuilt and opened by hand.
 """
 import os
 import sys
@@ -29,7 +30,16 @@ def write(path, entries, probe):
                 archive.writestr(entry(name), probe if data is None else data)
 
 
-def basic_archives(probe):
+# Starts the probe beside it with the script's arguments and ends with the probe's exit code.
+SCRIPT = b'@echo off\r\n".\\setup.exe" %*\r\nexit /b %errorlevel%\r\n'
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def basic_archives(probe, packages):
     return {
         "basic.zip": [("setup.exe", None), ("data/readme.txt", b"readme")],
         "nested.zip": [
@@ -49,14 +59,17 @@ def basic_archives(probe):
         "subdir.zip": [("sub/setup.exe", None), ("sub dir/my setup.exe", None)],
         "directory-target.zip": [("setup.exe/", b""), ("setup.exe/inner.txt", b"x")],
         "not-a-program.zip": [("setup.exe", b"this is text, not a program")],
+        "handover.zip": [("setup.exe", None), ("second.exe", None), ("data/readme.txt", b"readme")],
+        "script.zip": [("setup.exe", None), ("sub dir/Install (1) & go.cmd", SCRIPT)],
+        "package.zip": [("product.msi", read(os.path.join(packages, "installs.msi")))],
+        "refusing-package.zip": [("setup/Product.MSI", read(os.path.join(packages, "refuses.msi")))],
     }
 
 
-def main(probe_path, output_dir):
+def main(probe_path, packages, output_dir):
     os.makedirs(output_dir, exist_ok=True)
-    with open(probe_path, "rb") as program:
-        probe = program.read()
-    for name, entries in basic_archives(probe).items():
+    probe = read(probe_path)
+    for name, entries in basic_archives(probe, packages).items():
         write(os.path.join(output_dir, name), entries, probe)
 
 

@@ -1,7 +1,6 @@
 #include "launcher/run.h"
 
 #include <boost/locale/generator.hpp>
-#include <optional>
 #include <string>
 
 #include "launcher/archive_check.h"
@@ -10,6 +9,7 @@
 #include "launcher/free_space.h"
 #include "launcher/process_locale.h"
 #include "launcher/target.h"
+#include "launcher/target_kind.h"
 #include "launcher/work_dir.h"
 #include "launcher/zip/damaged_payload.h"
 
@@ -18,6 +18,11 @@ namespace zipstart {
 std::uint32_t runPayload(System& system, const Payload& payload) {
   // Nothing is created for an archive that is damaged or would not be written as it is listed.
   const ZipStructure structure = checkArchive(payload.archive.data, payload.archive.size);
+  // Windows reads a file name up to its first NUL, and so does the packer's check.
+  const std::string target = payload.target.substr(0, payload.target.find('\0'));
+  const std::string notStartable = whyNotStartable(target);
+  if (!notStartable.empty()) throw DamagedPayload("the target \"" + target + "\" " + notStartable);
+  const TargetKind& kind = *findTargetKind(target);
 
   const boost::filesystem::path workDir = createWorkDir(system);
   const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
@@ -25,10 +30,10 @@ std::uint32_t runPayload(System& system, const Payload& payload) {
   requireFreeSpace(workDir, structure.unpackedTotal);
   extractArchive(payload.archive, structure, workDir);
 
-  const std::optional<boost::filesystem::path> targetPath = findTarget(workDir, payload.target);
-  if (!targetPath) throw DamagedPayload("the target \"" + payload.target + "\" is not in the extracted tree");
-  std::wstring commandLine = buildCommandLine(*targetPath, payload.arguments);
-  return system.runAndWait(commandLine, workDir);
+  if (!findTarget(workDir, target)) throw DamagedPayload("the target \"" + target + "\" is not in the extracted tree");
+  StartCommand command =
+      startCommand(kind, system.systemDirectory().wstring(), workDir.wstring(), target, payload.arguments);
+  return system.runAndWait(command, workDir);
 }
 
 std::uint32_t runLauncher(System& system) {

@@ -13,8 +13,10 @@ inline constexpr std::uint32_t kExitFailure = 1;
 
 // The run's steps once the payload is loaded, the same for the product, the fuzz target and the
 // native benchmark: checks the archive (a damaged one, or one whose names Windows would not store
-// as listed, is refused before anything is created), creates the working directory, checks the
-// free space, extracts, finds the target and starts it there through `system`, waiting for it.
+// as listed, is refused before anything is created) and the target's kind (one the launcher
+// cannot start is refused as early), creates the working directory, checks the free space,
+// extracts, finds the target and starts it there the way its kind is started, through `system`,
+// waiting for it and for the programs it started from the working directory.
 // Returns the target's exit code. Throws on every failure (SystemError, DamagedPayload, the file
 // system's and the ZIP library's errors); the working directory, once created, is removed on every
 // way out (whatever the removal cannot delete stays on disk), and a target that is not in the

@@ -35,6 +35,13 @@ class SystemError : public std::runtime_error {
   boost::filesystem::path path_;
 };
 
+// A program for the launcher to start: the file that is run (absolute, never searched for) and the
+// whole command line, whose first token names that same file.
+struct StartCommand {
+  std::wstring program;
+  std::wstring commandLine;
+};
+
 // The error code Windows gives for a name that is taken; the host systems map theirs to it.
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
@@ -49,8 +56,11 @@ class System {
   // Fills `buffer` with `size` bytes from the system's cryptographic random source.
   virtual void fillRandom(unsigned char* buffer, std::size_t size) = 0;
 
-  // The user's temporary directory, absolute. It need not exist.
+  // The user's temporary directory, absolute and in its long form. It need not exist.
   virtual boost::filesystem::path temporaryDirectory() = 0;
+
+  // The system directory (System32 on Windows), absolute, without a trailing separator.
+  virtual boost::filesystem::path systemDirectory() = 0;
 
   // Creates the directory `path` (its parent must exist) with an access list that admits only
   // SYSTEM, the Administrators and the owner of the launcher's token, inherited by everything
@@ -58,10 +68,14 @@ class System {
   // exists already (a directory, a file or a link).
   virtual void createPrivateDirectory(const boost::filesystem::path& path) = 0;
 
-  // Starts `commandLine` (writable: CreateProcessW may modify it) with `workDir` as its current
-  // directory, lets it take the foreground and waits without limit. Returns its exit code; throws
-  // SystemError when it cannot be started or its exit code cannot be read.
-  virtual std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) = 0;
+  // Starts `command` (its command line is writable: CreateProcessW may modify it) with `workDir` as
+  // its current directory, lets it take the foreground and waits for it without limit; then waits
+  // on, without limit, while any program it started (directly or not) whose file lies inside
+  // `workDir` still runs. Programs whose files lie elsewhere are not waited for, nor, where the
+  // system cannot group the started programs, anything but the program itself. Returns the exit
+  // code of the program started; throws SystemError when it cannot be started or its exit code
+  // cannot be read.
+  virtual std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) = 0;
 };
 
 }  // namespace zipstart

@@ -1,5 +1,6 @@
 #include "launcher/target.h"
 
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <boost/locale/encoding_utf.hpp>
 
@@ -7,17 +8,52 @@ namespace zipstart {
 
 namespace fs = boost::filesystem;
 
+namespace {
+
+std::wstring wide(const std::string& text) {
+  return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
+}
+
+std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::wstring pathIn(const std::wstring& folder, const std::wstring& name) {
+  return name.empty() || !isSeparator(name.front()) ? folder + L"\\" + name : folder + name;
+}
+
+// `name` as a path that only the current directory can resolve: ".\sub\setup.cmd".
+std::wstring relativeToCurrentDirectory(std::wstring name) {
+  std::replace(name.begin(), name.end(), L'/', L'\\');
+  name.erase(0, name.find_first_not_of(L'\\'));
+  return L".\\" + name;
+}
+
+std::wstring withArguments(const std::wstring& commandLine, const std::string& arguments) {
+  return arguments.empty() ? commandLine : commandLine + L" " + wide(arguments);
+}
+
+}  // namespace
+
 std::optional<fs::path> findTarget(const fs::path& workDir, const std::string& name) {
   fs::path targetPath = workDir / fs::path(name);
   if (fs::status(targetPath).type() == fs::file_not_found) return std::nullopt;
   return targetPath;
 }
 
-std::wstring buildCommandLine(const fs::path& targetPath, const std::string& arguments) {
-  std::wstring commandLine = L"\"" + targetPath.wstring() + L"\"";
-  if (!arguments.empty())
-    commandLine += L" " + boost::locale::conv::utf_to_utf<wchar_t>(arguments, boost::locale::conv::skip);
-  return commandLine;
+StartCommand startCommand(const TargetKind& kind, const std::wstring& systemDir, const std::wstring& workDir,
+                          const std::string& target, const std::string& arguments) {
+  const std::wstring name = wide(target);
+  if (kind.way == StartWay::kDirect) {
+    const std::wstring targetPath = pathIn(workDir, name);
+    return {targetPath, withArguments(quoted(targetPath), arguments)};
+  }
+  const std::wstring program = pathIn(systemDir, wide(kind.program));
+  const std::wstring head = quoted(program) + L" " + wide(kind.options) + L" ";
+  const std::string readArguments = arguments.substr(0, arguments.find('\0'));
+  if (kind.way == StartWay::kCommandInterpreter)
+    return {program, head + quoted(withArguments(quoted(relativeToCurrentDirectory(name)), readArguments))};
+  return {program, withArguments(head + quoted(pathIn(workDir, name)), readArguments)};
 }
 
 }  // namespace zipstart

@@ -1,6 +1,7 @@
 #include "launcher/work_dir.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <thread>
 #include <vector>
 
 namespace zipstart {
@@ -31,8 +32,16 @@ fs::path createWorkDir(System& system) {
 }
 
 void removeWorkDir(const fs::path& workDir) {
-  // On Windows remove_all treats every reparse point (junction, symbolic link) as a leaf.
-  fs::remove_all(workDir);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      // On Windows remove_all treats every reparse point (junction, symbolic link) as a leaf.
+      fs::remove_all(workDir);
+      return;
+    } catch (const fs::filesystem_error&) {
+      if (attempt == kRemovalAttempts) throw;
+    }
+    std::this_thread::sleep_for(kRemovalPause);
+  }
 }
 
 }  // namespace zipstart

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <boost/filesystem/path.hpp>
+#include <chrono>
 #include <string>
 
 #include "launcher/system.h"
@@ -23,8 +24,14 @@ std::string drawRandomName(const std::string& model, System& system);
 // kWorkDirNameAttempts times over gives kErrorAlreadyExists); a failure creates nothing.
 boost::filesystem::path createWorkDir(System& system);
 
+// How often, and how far apart, the removal is tried: a file can stay held for a moment after the
+// program that used it ended (an on-access scanner, a helper closing its last handle).
+inline constexpr int kRemovalAttempts = 10;
+inline constexpr std::chrono::milliseconds kRemovalPause{300};
+
 // Removes `workDir` and everything below it; links inside are removed as links, never followed.
-// Throws at the first entry it cannot delete, leaving that entry and the rest on disk.
+// An attempt stops at the first entry it cannot delete; the removal is tried kRemovalAttempts
+// times, kRemovalPause apart, and then throws, leaving that entry and the rest on disk.
 void removeWorkDir(const boost::filesystem::path& workDir);
 
 }  // namespace zipstart

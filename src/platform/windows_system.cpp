@@ -5,20 +5,13 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/resource_ids.h"
+#include "platform/long_path.h"
+#include "platform/owned_handle.h"
 #include "platform/private_directory.h"
 #include "platform/resource_loader.h"
+#include "platform/setup_job.h"
 
 namespace zipstart {
-
-namespace {
-
-// Closes a handle on every way out.
-struct HandleCloser {
-  HANDLE handle;
-  ~HandleCloser() { CloseHandle(handle); }
-};
-
-}  // namespace
 
 PayloadView WindowsSystem::loadBinaryResource(int id) {
   const void* data = nullptr;
@@ -38,27 +31,39 @@ boost::filesystem::path WindowsSystem::temporaryDirectory() {
   boost::system::error_code error;
   boost::filesystem::path path = boost::filesystem::temp_directory_path(error);
   if (error) throw SystemError(static_cast<std::uint32_t>(error.value()), "finding the temporary directory");
-  return path;
+  return longPathOf(path.wstring());
+}
+
+boost::filesystem::path WindowsSystem::systemDirectory() {
+  wchar_t buffer[MAX_PATH + 1];
+  const UINT length = GetSystemDirectoryW(buffer, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) throw SystemError(GetLastError(), "finding the system directory");
+  return boost::filesystem::path(buffer, buffer + length);
 }
 
 void WindowsSystem::createPrivateDirectory(const boost::filesystem::path& path) {
   zipstart::createPrivateDirectory(path);
 }
 
-std::uint32_t WindowsSystem::runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) {
+std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::filesystem::path& workDir) {
+  SetupJob job;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.wShowWindow = SW_SHOWDEFAULT;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
-                      &process))
+  PROCESS_INFORMATION started = {};
+  // Suspended until it is in the job, so that nothing it starts can escape the job.
+  if (!CreateProcessW(command.program.c_str(), command.commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                      nullptr, workDir.c_str(), &startup, &started))
     throw SystemError(GetLastError(), "starting the target", workDir);
-  const HandleCloser thread{process.hThread};
-  const HandleCloser program{process.hProcess};
-  AllowSetForegroundWindow(process.dwProcessId);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  const OwnedHandle thread(started.hThread);
+  const OwnedHandle process(started.hProcess);
+  const bool inJob = job.adopt(process.get());
+  AllowSetForegroundWindow(started.dwProcessId);
+  ResumeThread(thread.get());
+  WaitForSingleObject(process.get(), INFINITE);
   DWORD exitCode = 0;
-  if (!GetExitCodeProcess(process.hProcess, &exitCode)) throw SystemError(GetLastError(), "reading the exit code");
+  if (!GetExitCodeProcess(process.get(), &exitCode)) throw SystemError(GetLastError(), "reading the exit code");
+  if (inJob) job.waitForProgramsInside({workDir.wstring(), finalPathOf(workDir.wstring())});
   return exitCode;
 }
 

@@ -15,8 +15,9 @@ class WindowsSystem : public System {
   PayloadView loadBinaryResource(int id) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
+  boost::filesystem::path systemDirectory() override;
   void createPrivateDirectory(const boost::filesystem::path& path) override;
-  std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override;
+  std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) override;
 
  private:
   HMODULE module_;

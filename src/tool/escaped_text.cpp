@@ -14,7 +14,8 @@ std::string hexEscape(unsigned char byte) {
   return escape;
 }
 
-std::string escapedAscii(unsigned char byte) {
+std::string escapedAscii(unsigned char byte, bool escapeQuoting) {
+  if (!escapeQuoting && (byte == '"' || byte == '\\')) return std::string(1, static_cast<char>(byte));
   switch (byte) {
     case '\0':
       return "\\0";
@@ -33,15 +34,13 @@ std::string escapedAscii(unsigned char byte) {
   }
 }
 
-}  // namespace
-
-std::string escapedText(const std::string& text) {
-  std::string shown = "\"";
+std::string shownText(const std::string& text, bool escapeQuoting) {
+  std::string shown;
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
     const std::size_t begin = at;
     if (byte < 0x80) {
-      shown += escapedAscii(byte);
+      shown += escapedAscii(byte, escapeQuoting);
       ++at;
     } else if (decodeUtf8(text, at)) {
       shown += text.substr(begin, at - begin);
@@ -49,7 +48,13 @@ std::string escapedText(const std::string& text) {
       shown += hexEscape(byte);
     }
   }
-  return shown + "\"";
+  return shown;
 }
+
+}  // namespace
+
+std::string escapedText(const std::string& text) { return "\"" + shownText(text, true) + "\""; }
+
+std::string visibleText(const std::string& text) { return shownText(text, false); }
 
 }  // namespace zipstart

@@ -10,4 +10,8 @@ namespace zipstart {
 // that is not part of well-formed UTF-8 as \xNN.
 std::string escapedText(const std::string& text);
 
+// `text` as escapedText shows it, but without the quotes around it and with '"' and '\' as they
+// are: for text whose quotes belong to it, such as a command line.
+std::string visibleText(const std::string& text);
+
 }  // namespace zipstart

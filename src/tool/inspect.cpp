@@ -3,7 +3,11 @@
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
+#include <boost/locale/encoding_utf.hpp>
+
 #include "launcher/resource_ids.h"
+#include "launcher/target.h"
+#include "launcher/target_kind.h"
 #include "launcher/zip/damaged_payload.h"
 #include "pack/pack_error.h"
 #include "pack/pe_image.h"
@@ -21,6 +25,9 @@ namespace zipstart {
 namespace fs = boost::filesystem;
 
 namespace {
+
+constexpr const wchar_t* kSystemDirectoryPlaceholder = L"<system directory>";
+constexpr const wchar_t* kWorkDirPlaceholder = L"<working directory>";
 
 struct LauncherFile {
   PeImage image;
@@ -76,6 +83,15 @@ const char* archiveBytes(const MappedFile& mapped, const ResourceData& archive) 
   return mapped.data() + range->offset;
 }
 
+// How the launcher will start `target`, with placeholders for the folders only the run knows; up to
+// the first NUL, where Windows stops reading a command line.
+std::string startedCommandLine(const std::string& target, const std::string& arguments) {
+  const StartCommand command =
+      startCommand(*findTargetKind(target), kSystemDirectoryPlaceholder, kWorkDirPlaceholder, target, arguments);
+  const std::string line = boost::locale::conv::utf_to_utf<char>(command.commandLine);
+  return visibleText(line.substr(0, line.find('\0')));
+}
+
 }  // namespace
 
 int inspect(const fs::path& file, std::ostream& out) {
@@ -101,7 +117,9 @@ int inspect(const fs::path& file, std::ostream& out) {
     const ZipStructure structure = checkPayload(archive, archiveSize, target);
     out << "entries: " << structure.entries.size() << "\n";
     out << "unpacked size: " << structure.unpackedTotal << " bytes\n";
-    out << "result: the launcher would start " << escapedText(target.substr(0, target.find('\0'))) << "\n";
+    const std::string readTarget = target.substr(0, target.find('\0'));
+    out << "start: " << startedCommandLine(readTarget, arguments) << "\n";
+    out << "result: the launcher would start " << escapedText(readTarget) << "\n";
     return kExitSuccess;
   } catch (const DamagedPayload& refusal) {
     out << "refused: " << refusal.what() << "\n";

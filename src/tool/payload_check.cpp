@@ -3,6 +3,7 @@
 #include "launcher/archive_check.h"
 #include "launcher/entry_names.h"
 #include "launcher/name_check.h"
+#include "launcher/target_kind.h"
 #include "launcher/utf8.h"
 #include "launcher/zip/damaged_payload.h"
 
@@ -33,6 +34,8 @@ ZipStructure checkPayload(const char* archive, std::size_t size, const std::stri
     }
   }
   requireTarget(found, target, "is not in the payload");
+  const std::string notStartable = whyNotStartable(target);
+  requireTarget(notStartable.empty(), target, notStartable);
   return structure;
 }
 

@@ -69,7 +69,8 @@ TEST(Launch, TargetsThatAreAbsentOrCannotStartExitWithOneAndLeaveNothing) {
                       {"drive letter", "basic.zip", "C:\\setup.exe"},
                       {"not UTF-8", "basic.zip", "setup\xFF.exe"},
                       {"a directory", "directory-target.zip", "setup.exe"},
-                      {"not a program", "not-a-program.zip", "setup.exe"}};
+                      {"not a program", "not-a-program.zip", "setup.exe"},
+                      {"a kind the launcher does not start", "basic.zip", "data/readme.txt"}};
   for (const Row& row : rows) {
     const Outcome outcome = runLauncher(payload(row.archive, row.target));
     EXPECT_EQ(outcome.exitCode, 1u) << row.label;

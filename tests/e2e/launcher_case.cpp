@@ -58,6 +58,17 @@ std::string reportValue(const std::string& report, const std::string& key) {
   return {};
 }
 
+bool endStartedProgram(const Outcome& outcome) {
+  const auto id = static_cast<DWORD>(std::stoul(reportValue(outcome.report, "started-process-id")));
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return false;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  TerminateProcess(process, 0);
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
+  return running;
+}
+
 std::vector<std::string> untouchedCaseFolder(bool probeRan) {
   if (probeRan) return {"launcher.exe", "report.txt", "temp/"};
   return {"launcher.exe", "temp/"};

@@ -43,6 +43,10 @@ Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::En
 // The value of "key: value" in a probe report; empty when absent.
 std::string reportValue(const std::string& report, const std::string& key);
 
+// Ends the program the probe started and left running (its "started-process-id"). Returns whether
+// it was still running, which nothing else ends in the meantime.
+bool endStartedProgram(const Outcome& outcome);
+
 // The case folder's listing when the run wrote nothing outside its temporary directory.
 std::vector<std::string> untouchedCaseFolder(bool probeRan);
 

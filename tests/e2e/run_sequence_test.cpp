@@ -95,13 +95,27 @@ TEST(RunSequence, TwoLaunchersAtOnceUseTwoDirectories) {
   EXPECT_THAT(harness::listTree(temp), IsEmpty());
 }
 
-TEST(RunSequence, AFileStillOpenAfterTheProgramEndedStaysBehindWithoutChangingTheExitCode) {
-  const Outcome outcome = runLauncher(payload("basic.zip", "setup.exe"), {{L"ZIPSTART_PROBE_HOLD_MS", L"2000"}});
-  EXPECT_EQ(outcome.exitCode, 0u);
-  ASSERT_THAT(outcome.leftovers, testing::SizeIs(testing::Ge(2u)));
-  EXPECT_THAT(outcome.leftovers, testing::Contains(testing::EndsWith("/held.txt")));
-  // Let the holder end, so the case folder can be cleaned next time.
-  Sleep(2500);
+TEST(RunSequence, AFileHeldAfterTheProgramEndedIsRemovedOnceReleasedOrStaysWithoutChangingTheExitCode) {
+  // The file is held by a program from outside the working directory, which the launcher does not
+  // wait for: only the removal's retries can outlast it.
+  struct Row {
+    const wchar_t* holdMs;
+    bool staysBehind;
+  };
+  const Row rows[] = {{L"500", false}, {L"60000", true}};
+  for (const Row& row : rows) {
+    const Outcome outcome = runLauncher(
+        payload("basic.zip", "setup.exe"),
+        {{L"ZIPSTART_PROBE_EXIT", L"3010"},
+         {L"ZIPSTART_PROBE_HOLD", L"held.txt"},
+         {L"ZIPSTART_PROBE_START", L"\"" + harness::buildProduct("probe").wstring() + L"\" --sleep " + row.holdMs}});
+    EXPECT_EQ(outcome.exitCode, 3010u);
+    if (row.staysBehind)
+      EXPECT_THAT(outcome.leftovers, testing::Contains(testing::EndsWith("/held.txt")));
+    else
+      EXPECT_THAT(outcome.leftovers, IsEmpty());
+    endStartedProgram(outcome);
+  }
 }
 
 }  // namespace

@@ -36,4 +36,6 @@ void HostSystem::createPrivateDirectory(const boost::filesystem::path& path) {
                               "creating the working directory", path);
 }
 
-std::uint32_t HostSystem::runAndWait(std::wstring&, const boost::filesystem::path&) { return 0; }
+boost::filesystem::path HostSystem::systemDirectory() { return "/usr/bin"; }
+
+std::uint32_t HostSystem::runAndWait(zipstart::StartCommand&, const boost::filesystem::path&) { return 0; }

@@ -1,7 +1,7 @@
 // The launcher's seam on a POSIX build host, for the native benchmark and the fuzz target: the
 // payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
-// and a target that is never started (it is a Windows program) but counts as having run and
-// returned 0.
+// /usr/bin as the system directory, and a target that is never started (it is a Windows program)
+// but counts as having run and returned 0.
 #pragma once
 
 #include <string>
@@ -17,8 +17,9 @@ class HostSystem : public zipstart::System {
   zipstart::PayloadView loadBinaryResource(int id) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
+  boost::filesystem::path systemDirectory() override;
   void createPrivateDirectory(const boost::filesystem::path& path) override;
-  std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override;
+  std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override;
 
  private:
   zipstart::Payload payload_;

@@ -5,8 +5,15 @@
 //                          "file-content: <bytes> <crc32, 8 hex digits> <relative path>".
 //   ZIPSTART_PROBE_EXIT    exit code, decimal or 0x-prefixed hexadecimal; 0 when unset
 //   ZIPSTART_PROBE_WAIT_MS milliseconds to stay running after the report
-//   ZIPSTART_PROBE_HOLD_MS leave behind a child process that keeps "held.txt" in the current
-//                          directory open, without delete sharing, for that many milliseconds
+//   ZIPSTART_PROBE_START   a command line to start and leave running, as a setup hands over: its
+//                          program (a relative one is looked for beside the probe) runs in the
+//                          folder it lies in; the report gets "started-process-id: <id>"
+//   ZIPSTART_PROBE_HOLD    a file to create in the current directory, open without delete sharing,
+//                          whose handle the started program inherits and keeps until it ends
+// Started with options of its own, it plays such a started program instead:
+//   --sleep MS             stays running for MS milliseconds
+//   --read MS FILE OUT     after MS milliseconds writes to OUT "found: <FILE's bytes>", or "missing"
+//                          when FILE (relative to the current directory) cannot be read
 #include <windows.h>
 
 #include <shellapi.h>
@@ -14,6 +21,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <boost/crc.hpp>
@@ -52,8 +60,15 @@ std::string utf8(const std::wstring& text) {
   return result;
 }
 
-void writeReport(const std::wstring& reportPath) {
+std::wstring selfPath() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return self;
+}
+
+void writeReport(const std::wstring& reportPath, DWORD startedId) {
   std::string report;
+  if (startedId != 0) report += "started-process-id: " + std::to_string(startedId) + "\n";
   // A command line ends at its first NUL: the length shows exactly where it ended.
   const std::wstring commandLine = GetCommandLineW();
   report += "command-line-length: " + std::to_string(commandLine.size()) + "\n";
@@ -77,42 +92,60 @@ void writeReport(const std::wstring& reportPath) {
   std::ofstream(reportPath.c_str(), std::ios::binary) << report;
 }
 
-}  // namespace
-
-// The child started for ZIPSTART_PROBE_HOLD_MS: what a setup's own helper process might do.
-void holdFileOpen(DWORD milliseconds) {
-  HANDLE file = CreateFileW(L"held.txt", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+// What a second stage does: reads a file of the payload a while after the first stage ended.
+int readLater(DWORD milliseconds, const fs::path& file, const fs::path& output) {
   Sleep(milliseconds);
-  CloseHandle(file);
+  std::ifstream in(file.wstring().c_str(), std::ios::binary);
+  std::ofstream out(output.wstring().c_str(), std::ios::binary);
+  if (!in.is_open())
+    out << "missing";
+  else
+    out << "found: " << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return 0;
 }
 
-void startFileHolder(const std::wstring& milliseconds) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --hold " + milliseconds;
+// Holds `name` open the way a helper that is still closing its files would.
+HANDLE holdFile(const std::wstring& name) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+}
+
+// Starts `commandLine` in its program's folder and returns its process id; 0 when it did not start.
+DWORD startAndLeave(std::wstring commandLine) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(commandLine.c_str(), &argc);
+  const fs::path program = fs::absolute(argv[0], fs::path(selfPath()).parent_path());
+  LocalFree(argv);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return;
-  // Return only once the file is open, so the launcher's clean-up surely meets it.
-  for (int tries = 0; tries < 200 && GetFileAttributesW(L"held.txt") == INVALID_FILE_ATTRIBUTES; ++tries) Sleep(10);
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      program.parent_path().c_str(), &startup, &process))
+    return 0;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  return process.dwProcessId;
 }
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc == 3 && std::wstring(argv[1]) == L"--hold") {
-    holdFileOpen(std::wcstoul(argv[2], nullptr, 10));
+  const std::wstring option = argc > 1 ? argv[1] : L"";
+  if (argc == 3 && option == L"--sleep") {
+    Sleep(std::wcstoul(argv[2], nullptr, 10));
     return 0;
   }
+  if (argc == 5 && option == L"--read") return readLater(std::wcstoul(argv[2], nullptr, 10), argv[3], argv[4]);
   LocalFree(argv);
+  const std::wstring held = environmentValue(L"ZIPSTART_PROBE_HOLD");
+  const HANDLE heldFile = held.empty() ? INVALID_HANDLE_VALUE : holdFile(held);
+  const std::wstring start = environmentValue(L"ZIPSTART_PROBE_START");
+  const DWORD startedId = start.empty() ? 0 : startAndLeave(start);
+  if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
   const std::wstring reportPath = environmentValue(L"ZIPSTART_PROBE_REPORT");
-  if (!reportPath.empty()) writeReport(reportPath);
-  const std::wstring holdMs = environmentValue(L"ZIPSTART_PROBE_HOLD_MS");
-  if (!holdMs.empty()) startFileHolder(holdMs);
+  if (!reportPath.empty()) writeReport(reportPath, startedId);
   const std::wstring waitMs = environmentValue(L"ZIPSTART_PROBE_WAIT_MS");
   if (!waitMs.empty()) Sleep(std::wcstoul(waitMs.c_str(), nullptr, 10));
   const std::wstring exitCode = environmentValue(L"ZIPSTART_PROBE_EXIT");

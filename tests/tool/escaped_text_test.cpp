@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,15 @@ TEST(EscapedText, ShowsEveryByteUnambiguously) {
       {"cut short at the end", "x\xE2\x82", R"("x\xe2\x82")"},
   };
   for (const Row& row : rows) EXPECT_EQ(zipstart::escapedText(row.text), row.shown) << row.name;
+}
+
+TEST(VisibleText, KeepsQuotingAndEscapesWhatWouldNotShow) {
+  const std::pair<std::string, std::string> rows[] = {
+      {R"("C:\T\msiexec.exe" /i "C:\T\a b.msi")", R"("C:\T\msiexec.exe" /i "C:\T\a b.msi")"},
+      {std::string("a\tb\nc\0d\x7f", 8), R"(a\tb\nc\0d\x7f)"},
+      {"\u00E4\xFF", "\u00E4\\xff"},
+  };
+  for (const auto& [text, shown] : rows) EXPECT_EQ(zipstart::visibleText(text), shown) << shown;
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ from workspace import ARGUMENTS, VERSION_ARGUMENTS, VERSION_OPTIONS, check_refus
 
 CENTRAL_NAME_OFFSET = 46
 ARGUMENTS_SHOWN = r'"/S /D=\"C:\\Program Files\\Müller\"\tend"'
+# How each kind of target is started, as inspect shows it, with the arguments "/qn".
+STARTS = {
+    "setup.exe": r'"<working directory>\setup.exe" /qn',
+    "product.msi": r'"<system directory>\msiexec.exe" /i "<working directory>\product.msi" /qn',
+    "Z\u00fcrich-\u03a9-\u65e5.cmd": r'"<system directory>\cmd.exe" /d /c "".\Zürich-Ω-日.cmd" /qn"',
+}
 
 
 def items(text):
@@ -35,6 +41,7 @@ def check_inspect(report, work):
         "archive sha256": hashlib.sha256(archive).hexdigest(),
         "image size": f"{os.path.getsize(output)} bytes",
         "signature": "none",
+        "start": r'"<working directory>\setup.exe" /S /D="C:\Program Files\Müller"\tend',
         "result": 'the launcher would start "setup.exe"',
     }
     expected.update({f"version {name}": shown for name, _, shown in VERSION_OPTIONS.values()})
@@ -51,6 +58,11 @@ def check_inspect(report, work):
         refused = [line for line in shown.out.splitlines() if line.startswith("refused: ")]
         report.check(f"inspect, {row}: the reason", len(refused) == 1 and all(f in refused[0] for f in fragments),
                      f"{fragments} not in {refused}")
+
+    for target, start in STARTS.items():
+        result, output = work.pack(work.app, "--run", target, "--args", "/qn")
+        if packed(report, f"inspect {target}: pack", result, output):
+            report.equal(f"inspect {target}: start", start, items(work.inspect(output).out).get("start"))
 
     not_launchers = (("a Linux program", work.packer.program), ("a text file", work.input("text.exe", b"MZ text")),
                      ("the stub without a payload", work.stub), ("a missing file", work.input("missing.exe")))

@@ -78,7 +78,7 @@ def check_target_and_arguments(report, work):
     rows = (("no --args", (), b"\0"),
             ("empty --args", ("--args", ""), b"\0"),
             ("--args", ("--args", ARGUMENTS), ARGUMENTS.encode()))
-    target = "Z\u00fcrich-\u03a9-\u65e5.txt"
+    target = "Z\u00fcrich-\u03a9-\u65e5.cmd"
     for row, options, arguments in rows:
         result, output = work.pack(work.app, "--run", target, *options)
         if packed(report, row, result, output):

@@ -12,7 +12,8 @@ APP_FILES = {
     "docs/readme.txt": b"read me\n" * 100,
     "docs/empty/": None,
     "data.bin": INCOMPRESSIBLE,
-    "Z\u00fcrich-\u03a9-\u65e5.txt": "Gr\u00fc\u00dfe".encode(),
+    "Z\u00fcrich-\u03a9-\u65e5.cmd": "@echo Gr\u00fc\u00dfe".encode(),
+    "product.msi": b"stands in for a Windows Installer package",
     "a/b/c/deep.txt": b"deep",
 }
 

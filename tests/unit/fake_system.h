@@ -24,7 +24,7 @@ class FakeSystem : public zipstart::System {
   std::function<void(const boost::filesystem::path& workDir)> whileRunning = [](const boost::filesystem::path&) {};
   std::mt19937 random{20261214};
   bool repeatRandom = false;  // every draw gives the same bytes
-  std::wstring startedCommandLine;
+  zipstart::StartCommand started;
   int starts = 0;
 
   zipstart::PayloadView loadBinaryResource(int id) override {
@@ -42,14 +42,16 @@ class FakeSystem : public zipstart::System {
 
   boost::filesystem::path temporaryDirectory() override { return tempDir; }
 
+  boost::filesystem::path systemDirectory() override { return L"C:\\Windows\\System32"; }
+
   void createPrivateDirectory(const boost::filesystem::path& path) override {
     if (!boost::filesystem::create_directory(path))
       throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating the working directory", path);
   }
 
-  std::uint32_t runAndWait(std::wstring& commandLine, const boost::filesystem::path& workDir) override {
+  std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override {
     ++starts;
-    startedCommandLine = commandLine;
+    started = command;
     if (startError) throw zipstart::SystemError(*startError, "starting the target", workDir);
     whileRunning(workDir);
     return programExitCode;

@@ -55,7 +55,8 @@ TEST_F(RunTest, StartsTheTargetInTheExtractedTreeAndCleansUpAfterIt) {
   };
   system_.programExitCode = 3010;
   EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
-  EXPECT_EQ(system_.startedCommandLine, L"\"" + (seenWorkDir / "setup.exe").wstring() + L"\" /quiet");
+  EXPECT_EQ(system_.started.program, (seenWorkDir / "setup.exe").wstring());
+  EXPECT_EQ(system_.started.commandLine, L"\"" + (seenWorkDir / "setup.exe").wstring() + L"\" /quiet");
   EXPECT_EQ(seenWorkDir.parent_path(), temp_.path());
   EXPECT_TRUE(temporaryDirectoryIsEmpty());
 }
@@ -77,6 +78,11 @@ TEST_F(RunTest, RefusedResourcesEndTheRunBeforeAnyDirectoryExists) {
       {"an entry name Windows cannot store",
        [](FakeSystem& s) {
          s.resources[IDR_ARCHIVE] = zipOf({{"setup.exe", "MZ"}, {"data/COM1.txt", "x"}});
+       }},
+      {"a target of a kind the launcher cannot start",
+       [](FakeSystem& s) {
+         s.resources[IDR_ARCHIVE] = zipOf({{"setup.exe", "MZ"}, {"readme.txt", "x"}});
+         s.resources[IDR_TARGET] = "readme.txt";
        }},
       {"two entries Windows writes to one file",
        [](FakeSystem& s) {
@@ -113,10 +119,23 @@ TEST_F(RunTest, FailuresAfterTheDirectoryExistsRemoveIt) {
   }
 }
 
+TEST_F(RunTest, StartsAPackageThroughTheSystemsInstaller) {
+  system_.resources[IDR_ARCHIVE] = zipOf({{"product.msi", "package"}});
+  system_.resources[IDR_TARGET] = "product.msi";
+  fs::path seenWorkDir;
+  system_.whileRunning = [&](const fs::path& workDir) { seenWorkDir = workDir; };
+  system_.programExitCode = 1603;
+  EXPECT_EQ(zipstart::runLauncher(system_), 1603u);
+  EXPECT_EQ(system_.started.program, L"C:\\Windows\\System32\\msiexec.exe");
+  EXPECT_EQ(system_.started.commandLine,
+            L"\"C:\\Windows\\System32\\msiexec.exe\" /i \"" + (seenWorkDir / "product.msi").wstring() + L"\" /quiet");
+  EXPECT_TRUE(temporaryDirectoryIsEmpty());
+}
+
 TEST_F(RunTest, EmptyArgumentsGiveTheBareQuotedPath) {
   system_.resources[IDR_ARGUMENTS].clear();
   EXPECT_EQ(zipstart::runLauncher(system_), 0u);
-  EXPECT_EQ(system_.startedCommandLine.back(), L'"');
+  EXPECT_EQ(system_.started.commandLine.back(), L'"');
 }
 
 }  // namespace

@@ -2,53 +2,136 @@
 
 #include <string>
 
-#include <boost/filesystem/path.hpp>
-
+#include "launcher/inside_folder.h"
 #include "launcher/target.h"
+#include "launcher/target_kind.h"
 
 namespace {
 
-struct CommandLineCase {
-  const char* label;
-  std::wstring targetPath;
-  std::string arguments;
-  std::wstring expected;
-};
-
-class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
-
-TEST_P(CommandLineTest, QuotesThePathAndAppendsTheArgumentsVerbatim) {
-  const CommandLineCase& row = GetParam();
-  EXPECT_EQ(zipstart::buildCommandLine(boost::filesystem::path(row.targetPath), row.arguments), row.expected)
-      << row.label;
-}
-
 using namespace std::string_literals;
 
+const std::wstring kSystem = L"C:\\Windows\\System32";
+const std::wstring kWork = L"C:\\Temp dir\\ab12";
+
+struct CommandCase {
+  const char* label;
+  std::string target;
+  std::string arguments;
+  std::wstring program;
+  std::wstring commandLine;
+};
+
+class StartCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(StartCommandTest, StartsEachKindTheWayWindowsWould) {
+  const CommandCase& row = GetParam();
+  const zipstart::TargetKind* kind = zipstart::findTargetKind(row.target);
+  ASSERT_NE(kind, nullptr) << row.label;
+  const zipstart::StartCommand command = zipstart::startCommand(*kind, kSystem, kWork, row.target, row.arguments);
+  EXPECT_EQ(command.program, row.program) << row.label;
+  EXPECT_EQ(command.commandLine, row.commandLine) << row.label;
+}
+
+const std::wstring kSetup = kWork + L"\\setup.exe";
+const std::wstring kCmd = kSystem + L"\\cmd.exe";
+const std::wstring kMsiexec = kSystem + L"\\msiexec.exe";
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLineTest,
-    testing::Values(CommandLineCase{"no arguments", L"C:\\T\\setup.exe", "", L"\"C:\\T\\setup.exe\""},
-                    CommandLineCase{"path with spaces", L"C:\\Temp dir\\my setup.exe", "/q",
-                                    L"\"C:\\Temp dir\\my setup.exe\" /q"},
-                    CommandLineCase{"arguments verbatim", L"C:\\T\\s.exe", "/S /D=C:\\Program Files\\App",
-                                    L"\"C:\\T\\s.exe\" /S /D=C:\\Program Files\\App"},
-                    CommandLineCase{"forward slashes kept", L"C:\\T/sub/s.exe", "", L"\"C:\\T/sub/s.exe\""},
-                    CommandLineCase{"lead byte with ASCII letter dropped", L"s",
-                                    "x\xC3"
-                                    "Ay",
-                                    L"\"s\" xy"},
-                    CommandLineCase{"every byte dropped keeps the space", L"s", "\xFF\xFE\x80", L"\"s\" "},
-                    CommandLineCase{"overlong and surrogate dropped", L"s",
-                                    "a\xC0\xAF"
-                                    "b\xED\xA0\x80"
-                                    "c",
-                                    L"\"s\" abc"},
-                    CommandLineCase{"single NUL byte", L"s", "\0"s, L"\"s\" \0"s},
-                    CommandLineCase{"NUL kept inside", L"s", "a\0b"s, L"\"s\" a\0b"s},
-                    CommandLineCase{"beyond U+FFFF as surrogate pair", L"s", "\xF0\x9F\x98\x80", L"\"s\" \xD83D\xDE00"},
-                    CommandLineCase{"UTF-8 text", L"s",
-                                    "/name=Gr\xC3\xBC\xC3\x9F"
-                                    "e",
-                                    L"\"s\" /name=Gr\u00FC\u00DFe"}));
+    Direct, StartCommandTest,
+    testing::Values(
+        CommandCase{"no arguments", "setup.exe", "", kSetup, L"\"" + kSetup + L"\""},
+        CommandCase{"arguments verbatim", "setup.exe", "/S /D=C:\\Program Files\\App", kSetup,
+                    L"\"" + kSetup + L"\" /S /D=C:\\Program Files\\App"},
+        CommandCase{"forward slashes kept", "sub/my setup.COM", "", kWork + L"\\sub/my setup.COM",
+                    L"\"" + kWork + L"\\sub/my setup.COM\""},
+        CommandCase{"leading separator joins without another", "\\sub\\s.exe", "", kWork + L"\\sub\\s.exe",
+                    L"\"" + kWork + L"\\sub\\s.exe\""},
+        CommandCase{"lead byte with ASCII letter dropped", "setup.exe",
+                    "x\xC3"
+                    "Ay",
+                    kSetup, L"\"" + kSetup + L"\" xy"},
+        CommandCase{"every byte dropped keeps the space", "setup.exe", "\xFF\xFE\x80", kSetup, L"\"" + kSetup + L"\" "},
+        CommandCase{"overlong and surrogate dropped", "setup.exe",
+                    "a\xC0\xAF"
+                    "b\xED\xA0\x80"
+                    "c",
+                    kSetup, L"\"" + kSetup + L"\" abc"},
+        CommandCase{"single NUL byte", "setup.exe", "\0"s, kSetup, L"\"" + kSetup + L"\" \0"s},
+        CommandCase{"NUL kept inside", "setup.exe", "a\0b"s, kSetup, L"\"" + kSetup + L"\" a\0b"s},
+        CommandCase{"beyond U+FFFF as surrogate pair", "setup.exe", "\xF0\x9F\x98\x80", kSetup,
+                    L"\"" + kSetup + L"\" \xD83D\xDE00"},
+        CommandCase{"UTF-8 text", "s\xC3\xA9tup.exe",
+                    "/name=Gr\xC3\xBC\xC3\x9F"
+                    "e",
+                    kWork + L"\\s\u00E9tup.exe", L"\"" + kWork + L"\\s\u00E9tup.exe\" /name=Gr\u00FC\u00DFe"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrapped, StartCommandTest,
+    testing::Values(
+        CommandCase{"script, no arguments", "install.cmd", "", kCmd, L"\"" + kCmd + L"\" /d /c \"\".\\install.cmd\"\""},
+        CommandCase{"script in a folder, quoted arguments", "sub/Install (x86) & more.BAT", "/q \"C:\\a b\"", kCmd,
+                    L"\"" + kCmd + L"\" /d /c \"\".\\sub\\Install (x86) & more.BAT\" /q \"C:\\a b\"\""},
+        CommandCase{"script after a leading separator", "\\install.cmd", "a", kCmd,
+                    L"\"" + kCmd + L"\" /d /c \"\".\\install.cmd\" a\""},
+        CommandCase{"script, arguments end at a NUL", "install.cmd", "a\0b"s, kCmd,
+                    L"\"" + kCmd + L"\" /d /c \"\".\\install.cmd\" a\""},
+        CommandCase{"package", "product.msi", "/qn INSTALLDIR=\"C:\\My App\"", kMsiexec,
+                    L"\"" + kMsiexec + L"\" /i \"" + kWork + L"\\product.msi\" /qn INSTALLDIR=\"C:\\My App\""},
+        CommandCase{"package, single NUL for none", "sub/Product.MSI", "\0"s, kMsiexec,
+                    L"\"" + kMsiexec + L"\" /i \"" + kWork + L"\\sub/Product.MSI\""},
+        CommandCase{"patch", "fix.msp", "/qn", kMsiexec, L"\"" + kMsiexec + L"\" /p \"" + kWork + L"\\fix.msp\" /qn"}));
+
+TEST(TargetKind, RefusesWhatTheLauncherCannotStartSafely) {
+  struct Row {
+    const char* target;
+    const char* reasonPart;  // null: startable
+  };
+  const Row rows[] = {
+      {"setup.exe", nullptr},
+      {"SETUP.Exe", nullptr},
+      {"dir.with.dots/run.cmd", nullptr},
+      {"a & b (x86)^.bat", nullptr},
+      {"readme.txt", "is not a kind of program the launcher can start (.exe, .com, .bat, .cmd, .msi, .msp)"},
+      {"setup", "is not a kind"},
+      {"setup.exe.txt", "is not a kind"},
+      {"setup.exe/readme", "is not a kind"},
+      {"setup.exe ", "is not a kind"},
+      {"tools.exe\\run", "is not a kind"},
+      {"100%.cmd", "holds % or !"},
+      {"go!.bat", "holds % or !"},
+      {"100%.exe", nullptr},
+  };
+  for (const Row& row : rows) {
+    const std::string reason = zipstart::whyNotStartable(row.target);
+    if (row.reasonPart == nullptr)
+      EXPECT_EQ(reason, "") << row.target;
+    else
+      EXPECT_NE(reason.find(row.reasonPart), std::string::npos) << row.target << ": " << reason;
+  }
+}
+
+TEST(InsideFolder, ComparesAsWindowsComparesNames) {
+  struct Row {
+    const wchar_t* file;
+    const wchar_t* folder;
+    bool inside;
+  };
+  const Row rows[] = {
+      {L"C:\\Temp\\ab12\\second.exe", L"C:\\Temp\\ab12", true},
+      {L"C:\\Temp\\ab12\\sub\\deeper\\second.exe", L"C:\\Temp\\ab12\\", true},
+      {L"c:\\temp\\AB12\\Second.exe", L"C:\\Temp\\ab12", true},
+      {L"C:\\Temp\\\u00C4\u03A9\\s.exe", L"C:\\Temp\\\u00E4\u03C9", true},
+      {L"C:/Temp/ab12/s.exe", L"C:\\Temp\\ab12", true},
+      {L"\\\\?\\C:\\Temp\\ab12\\s.exe", L"C:\\Temp\\ab12", true},
+      {L"C:\\Temp\\ab12\\s.exe", L"\\\\?\\C:\\Temp\\ab12", true},
+      {L"\\\\?\\UNC\\server\\share\\ab12\\s.exe", L"\\\\server\\share\\ab12", true},
+      {L"C:\\Temp\\ab12", L"C:\\Temp\\ab12", false},
+      {L"C:\\Temp\\ab123\\s.exe", L"C:\\Temp\\ab12", false},
+      {L"C:\\Temp\\s.exe", L"C:\\Temp\\ab12", false},
+      {L"C:\\Windows\\System32\\msiexec.exe", L"C:\\Temp\\ab12", false},
+      {L"C:\\Temp\\ab12\\s.exe", L"", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(zipstart::liesInside(row.file, row.folder), row.inside) << row.file;
+}
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "launcher/inside_folder.h"
+
+#include "launcher/name_fold.h"
+
+namespace zipstart {
+
+namespace {
+
+constexpr const wchar_t* kLocalPrefix = L"\\\\?\\";
+constexpr const wchar_t* kSharePrefix = L"\\\\?\\UNC\\";
+
+bool startsWith(const std::wstring& text, const std::wstring& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// `path` with one spelling per name: upper case, backslashes, no long-path prefix.
+std::wstring comparable(std::wstring path) {
+  for (wchar_t& unit : path) {
+    if (unit == L'/') unit = L'\\';
+    const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+    if (!surrogate) unit = static_cast<wchar_t>(simpleUpperCase(static_cast<char32_t>(unit)));
+  }
+  if (startsWith(path, kSharePrefix)) return L"\\\\" + path.substr(std::wstring(kSharePrefix).size());
+  if (startsWith(path, kLocalPrefix)) return path.substr(std::wstring(kLocalPrefix).size());
+  return path;
+}
+
+}  // namespace
+
+bool liesInside(const std::wstring& file, const std::wstring& folder) {
+  std::wstring prefix = comparable(folder);
+  if (prefix.empty()) return false;
+  if (prefix.back() != L'\\') prefix += L'\\';
+  const std::wstring path = comparable(file);
+  return path.size() > prefix.size() && startsWith(path, prefix);
+}
+
+}  // namespace zipstart

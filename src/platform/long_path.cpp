@@ -1,0 +1,30 @@
+#include "platform/long_path.h"
+
+#include <windows.h>
+
+#include "platform/owned_handle.h"
+
+namespace zipstart {
+
+std::wstring longPathOf(const std::wstring& path) {
+  std::wstring buffer(kLongestPath, L'\0');
+  const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), kLongestPath);
+  if (length == 0 || length >= kLongestPath) return path;
+  buffer.resize(length);
+  return buffer;
+}
+
+std::wstring finalPathOf(const std::wstring& path) {
+  const HANDLE opened =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return {};
+  const OwnedHandle handle(opened);
+  std::wstring buffer(kLongestPath, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(), kLongestPath, 0);
+  if (length == 0 || length >= kLongestPath) return {};
+  buffer.resize(length);
+  return buffer;
+}
+
+}  // namespace zipstart

@@ -1,0 +1,19 @@
+// Paths in the forms Windows gives them back in.
+#pragma once
+
+#include <string>
+
+namespace zipstart {
+
+// The longest path Windows handles, in UTF-16 units with the terminating NUL.
+inline constexpr unsigned kLongestPath = 32768;
+
+// `path` with every 8.3 short name replaced by the long one, as process image names and most
+// system calls give it; `path` itself when it has none or cannot be read.
+std::wstring longPathOf(const std::wstring& path);
+
+// The path `path` resolves to through every link and junction on the way, in long form with the
+// "\\?\" prefix; empty when it cannot be opened or named.
+std::wstring finalPathOf(const std::wstring& path);
+
+}  // namespace zipstart
