@@ -1,16 +1,13 @@
 #include "launcher/extraction.h"
 
-#include <algorithm>
-#include <atomic>
 #include <boost/filesystem/operations.hpp>
-#include <exception>
-#include <mutex>
+#include <memory>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "launcher/entry_path.h"
 #include "launcher/entry_writer.h"
+#include "launcher/file_threads.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
@@ -18,9 +15,6 @@ namespace zipstart {
 namespace fs = boost::filesystem;
 
 namespace {
-
-constexpr unsigned kMinThreads = 2;
-constexpr unsigned kMaxThreads = 8;
 
 // Every folder an entry names or lies in, relative to the working directory. A set of paths
 // orders each parent before what lies below it.
@@ -44,66 +38,18 @@ void createFolders(const ZipStructure& structure, const fs::path& workDir) {
   }
 }
 
-// Hands out the file entries to the threads, and keeps the first failure.
-class FileQueue {
- public:
-  explicit FileQueue(const ZipStructure& structure) : entries_(structure.entries) {}
-
-  // The next file entry to write, or nullptr when there is none or a thread has failed.
-  const ZipEntry* next() {
-    while (!failed_) {
-      const std::size_t index = next_++;
-      if (index >= entries_.size()) return nullptr;
-      if (!entries_[index].isDirectory) return &entries_[index];
-    }
-    return nullptr;
-  }
-
-  void fail(std::exception_ptr error) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!firstError_) firstError_ = error;
-    failed_ = true;
-  }
-
-  void rethrowFirstFailure() const {
-    if (firstError_) std::rethrow_exception(firstError_);
-  }
-
- private:
-  const std::vector<ZipEntry>& entries_;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<bool> failed_{false};
-  std::mutex mutex_;
-  std::exception_ptr firstError_;
-};
-
-void writeFiles(FileQueue& queue, const char* archive, const fs::path& workDir) {
-  try {
-    EntryWriter writer;
-    while (const ZipEntry* entry = queue.next())
-      writer.write(archive + entry->dataOffset, *entry, workDir / entryPath(entry->name));
-  } catch (...) {
-    queue.fail(std::current_exception());
-  }
-}
-
 }  // namespace
-
-unsigned extractionThreads() { return std::clamp(std::thread::hardware_concurrency(), kMinThreads, kMaxThreads); }
 
 void extractArchive(PayloadView archive, const ZipStructure& structure, const fs::path& workDir) {
   createFolders(structure, workDir);
-  FileQueue queue(structure);
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned count = extractionThreads(); threads.size() < count;)
-      threads.emplace_back(writeFiles, std::ref(queue), archive.data, std::cref(workDir));
-  } catch (...) {
-    // Threads that did start stop at their next entry and are joined before the failure leaves.
-    queue.fail(std::current_exception());
-  }
-  for (std::thread& thread : threads) thread.join();
-  queue.rethrowFirstFailure();
+  const std::vector<ZipEntry>& entries = structure.entries;
+  runOnFileThreads(entries.size(), [&] {
+    auto writer = std::make_shared<EntryWriter>();
+    return [writer, &entries, &archive, &workDir](std::size_t index) {
+      const ZipEntry& entry = entries[index];
+      if (!entry.isDirectory) writer->write(archive.data + entry.dataOffset, entry, workDir / entryPath(entry.name));
+    };
+  });
 }
 
 }  // namespace zipstart

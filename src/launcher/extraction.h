@@ -8,15 +8,9 @@
 
 namespace zipstart {
 
-// How many threads write files: at least two even on one core, since most of a file's cost is
-// the system's (creating, closing: an on-access scanner looks at the file when it is closed), not
-// the processor's; at most eight, so the memory in flight stays small (a copy buffer and an
-// inflate state, some 200 KiB, per thread).
-unsigned extractionThreads();
-
 // Writes every entry of `structure` (what checkArchive found in `archive`, whose bytes are read in
 // place) below `workDir`, which must be empty: first every folder the listing names or implies,
-// parents first, then the files on extractionThreads() threads, each created exclusively and
+// parents first, then the files on fileThreads() threads (file_threads.h), each created exclusively and
 // written from exactly the bytes the check saw. Throws DamagedPayload when an entry's data does
 // not inflate to its listed size and CRC, or when a folder or file is there already (another entry
 // that Windows takes for the same one); the file system's or the ZIP library's exception when

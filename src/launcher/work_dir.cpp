@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/file_threads.h"
+
 namespace zipstart {
 
 namespace fs = boost::filesystem;
@@ -31,9 +33,38 @@ fs::path createWorkDir(System& system) {
   }
 }
 
+namespace {
+
+// Adds the regular files below `folder` to `files`, descending only into real folders: a link or
+// junction is a leaf, never followed. What cannot be listed is left to remove_all.
+void listFilesBelow(const fs::path& folder, std::vector<fs::path>& files) {
+  boost::system::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const fs::file_type type = entry->symlink_status().type();
+    if (type == fs::regular_file) files.push_back(entry->path());
+    if (type == fs::directory_file) listFilesBelow(entry->path(), files);
+  }
+}
+
+// Deletes the files of the tree on several threads first: on Windows most of the removal's time
+// is spent per file, in the system. Failures are left for remove_all to meet and report.
+void deleteFilesOnThreads(const fs::path& workDir) {
+  std::vector<fs::path> files;
+  listFilesBelow(workDir, files);
+  runOnFileThreads(files.size(), [&files] {
+    return [&files](std::size_t index) {
+      boost::system::error_code ignored;
+      fs::remove(files[index], ignored);
+    };
+  });
+}
+
+}  // namespace
+
 void removeWorkDir(const fs::path& workDir) {
   for (int attempt = 1;; ++attempt) {
     try {
+      deleteFilesOnThreads(workDir);
       // On Windows remove_all treats every reparse point (junction, symbolic link) as a leaf.
       fs::remove_all(workDir);
       return;

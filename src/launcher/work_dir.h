@@ -29,7 +29,8 @@ boost::filesystem::path createWorkDir(System& system);
 inline constexpr int kRemovalAttempts = 10;
 inline constexpr std::chrono::milliseconds kRemovalPause{300};
 
-// Removes `workDir` and everything below it; links inside are removed as links, never followed.
+// Removes `workDir` and everything below it, its files on several threads (file_threads.h); links
+// inside are removed as links, never followed.
 // An attempt stops at the first entry it cannot delete; the removal is tried kRemovalAttempts
 // times, kRemovalPause apart, and then throws, leaving that entry and the rest on disk.
 void removeWorkDir(const boost::filesystem::path& workDir);
