@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const zipstart::Payload payload{
       {reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size)}, "setup.exe", ""};
   HostSystem system(payload);
+  zipstart::RunLog log(system);
   try {
-    zipstart::runPayload(system, payload);
+    zipstart::runPayload(system, payload, log);
   } catch (const std::exception&) {
     // A refusal: the launcher's run ends with exit code 1 here, its folder removed.
   }
