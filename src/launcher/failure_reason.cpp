@@ -2,9 +2,9 @@
 
 #include <Poco/Exception.h>
 #include <boost/filesystem/exception.hpp>
-#include <boost/locale/encoding_utf.hpp>
 #include <boost/system/system_error.hpp>
 
+#include "launcher/report_text.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
@@ -13,20 +13,23 @@ namespace {
 
 constexpr const char* kUnknownFailure = "an error the launcher does not know";
 
-std::string utf8Of(const std::wstring& text) {
-  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
+// "(error <code>: <message>)", or "(error <code>)" when the system has no message for it.
+std::string errorCodeText(System& system, std::uint32_t code) {
+  const std::string message = utf8Of(system.errorMessage(code));
+  return "(error " + std::to_string(code) + (message.empty() ? "" : ": " + message) + ")";
 }
 
 std::string withPath(const std::string& text, const boost::filesystem::path& path) {
   return path.empty() ? text : text + " " + quotedPath(path);
 }
 
-// The code's own category decides who can name it: the system's codes are put into words by the
-// system (UTF-16 on Windows, so no code page garbles them), others by their category.
+// The system's codes are put into words by the system (in UTF-16 on Windows, so no code page
+// garbles them). Others are the C library's, whose numbers an administrator would take for the
+// system's: those give their words only.
 std::string codeText(System& system, const boost::system::error_code& code) {
   if (code.category() == boost::system::system_category())
     return errorCodeText(system, static_cast<std::uint32_t>(code.value()));
-  return "(error " + std::to_string(code.value()) + ": " + code.message() + ")";
+  return "(" + code.message() + ")";
 }
 
 std::string describe(System& system) {
@@ -58,15 +61,6 @@ std::string reasonForCurrentException(System& system) noexcept {
   } catch (...) {
     return kUnknownFailure;
   }
-}
-
-std::string errorCodeText(System& system, std::uint32_t code) {
-  const std::string message = utf8Of(system.errorMessage(code));
-  return "(error " + std::to_string(code) + (message.empty() ? "" : ": " + message) + ")";
-}
-
-std::string quotedPath(const boost::filesystem::path& path) {
-  return "\"" + boost::locale::conv::utf_to_utf<char>(path.native(), boost::locale::conv::skip) + "\"";
 }
 
 }  // namespace zipstart

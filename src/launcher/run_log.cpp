@@ -1,9 +1,9 @@
 #include "launcher/run_log.h"
 
-#include <boost/locale/encoding_utf.hpp>
 #include <ctime>
 
 #include "launcher/failure_reason.h"
+#include "launcher/report_text.h"
 #include "launcher/run_steps.h"
 
 namespace zipstart {
@@ -26,10 +26,6 @@ std::string localTime() {
   char text[32] = {};
   if (local == nullptr || std::strftime(text, sizeof text, kLocalTimeFormat, local) == 0) return {};
   return text;
-}
-
-std::string utf8Of(const std::wstring& text) {
-  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
 }
 
 }  // namespace
@@ -94,8 +90,7 @@ void RunLog::failure() noexcept {
   try {
     const std::string line = kFailedLabel + (step_ == nullptr ? std::string() : timed(step_, stepStart_) + ": ") +
                              reasonForCurrentException(system_);
-    system_.writeDebugOutput(kDebugOutputPrefix +
-                             boost::locale::conv::utf_to_utf<wchar_t>(line, boost::locale::conv::skip));
+    system_.writeDebugOutput(kDebugOutputPrefix + utf16Of(line));
     write(line);
   } catch (...) {
     // Nothing is left to report it with.

@@ -1,6 +1,6 @@
 #include "launcher/system.h"
 
-#include "launcher/failure_reason.h"
+#include "launcher/report_text.h"
 
 namespace zipstart {
 
