@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the DebugOutput suite with Wine's standard error, where the launcher's debugger output
-# appears with WINEDEBUG=+debugstr, collected into a file that the suite reads.
+# appears with WINEDEBUG=warn+seh, collected into a file that the suite reads.
 # usage: run_debug_output.sh WINE_RUN E2E_TESTS.exe LAUNCHER.exe ARCHIVES_DIR WORK_DIR
 set -euo pipefail
 

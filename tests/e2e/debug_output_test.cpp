@@ -1,5 +1,6 @@
-// The reason for a failure on the debugger output, as Wine shows it with WINEDEBUG=+debugstr on
-// the standard error that run_debug_output.sh collects into the file given as --debug-output.
+// The reason for a failure on the debugger output, as Wine shows it on the standard error that
+// run_debug_output.sh collects into the file given as --debug-output. Wine 8.0 prints
+// OutputDebugString's text in its "seh" channel as a warning; "+debugstr" shows nothing there.
 #include <gmock/gmock.h>
 
 #include <boost/filesystem/operations.hpp>
@@ -24,7 +25,7 @@ TEST(DebugOutput, CarriesTheSameReasonAsTheLog) {
   const fs::path debugOutput = harness::buildProduct("debug-output");
   const fs::path log = caseFolder() / "log.txt";
   const Outcome outcome = runLauncher(payload("basic.zip", "missing.exe"),
-                                      {{L"ZIPSTART_LOG", log.wstring()}, {L"WINEDEBUG", L"+debugstr"}});
+                                      {{L"ZIPSTART_LOG", log.wstring()}, {L"WINEDEBUG", L"warn+seh"}});
   EXPECT_EQ(outcome.exitCode, 1u);
   EXPECT_THAT(outcome.leftovers, testing::IsEmpty());
   const std::string reason = logLines(log).back();
