@@ -8,6 +8,7 @@
 #include "launcher/extraction.h"
 #include "launcher/free_space.h"
 #include "launcher/process_locale.h"
+#include "launcher/run_steps.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
 #include "launcher/work_dir.h"
@@ -15,7 +16,8 @@
 
 namespace zipstart {
 
-std::uint32_t runPayload(System& system, const Payload& payload) {
+std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
+  log.beginStep(run_step::kCheckingArchive);
   // Nothing is created for an archive that is damaged or would not be written as it is listed.
   const ZipStructure structure = checkArchive(payload.archive.data, payload.archive.size);
   // Windows reads a file name up to its first NUL, and so does the packer's check.
@@ -24,25 +26,38 @@ std::uint32_t runPayload(System& system, const Payload& payload) {
   if (!notStartable.empty()) throw DamagedPayload("the target \"" + target + "\" " + notStartable);
   const TargetKind& kind = *findTargetKind(target);
 
+  log.beginStep(run_step::kCreatingWorkDir);
   const boost::filesystem::path workDir = createWorkDir(system);
-  const CleanupGuard removeWorkDirOnExit([&workDir] { removeWorkDir(workDir); });
+  log.workingDirectory(workDir);
+  const CleanupGuard removeWorkDirOnExit([&workDir, &log] { log.removal([&workDir] { removeWorkDir(workDir); }); });
 
+  log.beginStep(run_step::kCheckingFreeSpace);
   requireFreeSpace(workDir, structure.unpackedTotal);
+  log.beginStep(run_step::kExtracting);
   extractArchive(payload.archive, structure, workDir);
 
+  log.beginStep(run_step::kFindingTarget);
   if (!findTarget(workDir, target)) throw DamagedPayload("the target \"" + target + "\" is not in the extracted tree");
   StartCommand command =
       startCommand(kind, system.systemDirectory().wstring(), workDir.wstring(), target, payload.arguments);
-  return system.runAndWait(command, workDir);
+  log.commandLine(command.commandLine);
+  log.beginStep(run_step::kRunningTarget);
+  const std::uint32_t exitCode = system.runAndWait(command, workDir);
+  log.exitCode(exitCode);
+  return exitCode;
 }
 
 std::uint32_t runLauncher(System& system) {
+  RunLog log(system);
   try {
+    log.beginStep(run_step::kSettingUpLocale);
     boost::locale::generator generator;
     setUpProcessLocale(generator);
-    return runPayload(system, loadPayload(system));
+    log.beginStep(run_step::kLoadingPayload);
+    return runPayload(system, loadPayload(system), log);
   } catch (...) {
     // Every failure, whatever its type, ends the run the same way: nothing of it may escape.
+    log.failure();
     return kExitFailure;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "launcher/payload.h"
+#include "launcher/run_log.h"
 #include "launcher/system.h"
 
 namespace zipstart {
@@ -20,11 +21,13 @@ inline constexpr std::uint32_t kExitFailure = 1;
 // Returns the target's exit code. Throws on every failure (SystemError, DamagedPayload, the file
 // system's and the ZIP library's errors); the working directory, once created, is removed on every
 // way out (whatever the removal cannot delete stays on disk), and a target that is not in the
-// extracted tree is such a failure.
-std::uint32_t runPayload(System& system, const Payload& payload);
+// extracted tree is such a failure. Each step, the working directory, the command line and the
+// exit code go to `log`; the failure does not, it is the caller's to report.
+std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log);
 
 // Sets up the process locale, loads the payload through `system` and runs it. Returns the target's
-// own exit code once it has run, otherwise kExitFailure. Never throws.
+// own exit code once it has run, otherwise kExitFailure, and then logs why (see RunLog). Never
+// throws; the log never changes the exit code.
 std::uint32_t runLauncher(System& system);
 
 }  // namespace zipstart

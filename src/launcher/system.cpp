@@ -1,18 +1,13 @@
 #include "launcher/system.h"
 
-#include <boost/locale/encoding_utf.hpp>
+#include "launcher/report_text.h"
 
 namespace zipstart {
 
 namespace {
 
 std::string describe(std::uint32_t code, const std::string& step, const boost::filesystem::path& path) {
-  std::string text = step;
-  // Converted without the path library's facet, which could throw for a name that is not valid
-  // UTF-16: the description of an error must not fail.
-  if (!path.empty())
-    text += " \"" + boost::locale::conv::utf_to_utf<char>(path.native(), boost::locale::conv::skip) + "\"";
-  return text + ": system error " + std::to_string(code);
+  return (path.empty() ? step : step + " " + quotedPath(path)) + ": system error " + std::to_string(code);
 }
 
 }  // namespace

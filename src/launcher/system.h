@@ -8,6 +8,7 @@
 #include <boost/filesystem/path.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,21 @@ class System {
   // Resource `id` of type "BINARY" in the launcher's image: its bytes in place; for a resource of
   // zero bytes, a view with no data. Throws SystemError when it is missing or cannot be loaded.
   virtual PayloadView loadBinaryResource(int id) = 0;
+
+  // The system's own words for error `code` (a Win32 code on Windows, errno elsewhere), without a
+  // trailing line break; empty when it has none. Asked only to explain a failure.
+  virtual std::wstring errorMessage(std::uint32_t code) = 0;
+
+  // Hands `text` to a debugger or a debug-output viewer, if one listens; cannot fail.
+  virtual void writeDebugOutput(const std::wstring& text) = 0;
+
+  // The value of the environment variable `name`; nothing when it is not set.
+  virtual std::optional<std::wstring> environmentVariable(const std::wstring& name) = 0;
+
+  // Appends `bytes` to the file `path` in one write, creating the file (never a folder) when it is
+  // missing; lines appended this way by several processes at once do not mix. Throws SystemError
+  // when the file cannot be opened or written.
+  virtual void appendToFile(const boost::filesystem::path& path, const std::string& bytes) = 0;
 
   // Fills `buffer` with `size` bytes from the system's cryptographic random source.
   virtual void fillRandom(unsigned char* buffer, std::size_t size) = 0;

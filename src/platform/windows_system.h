@@ -13,6 +13,11 @@ class WindowsSystem : public System {
   explicit WindowsSystem(HMODULE module) : module_(module) {}
 
   PayloadView loadBinaryResource(int id) override;
+  // In windows_reporting.cpp:
+  std::wstring errorMessage(std::uint32_t code) override;
+  void writeDebugOutput(const std::wstring& text) override;
+  std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
+  void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path systemDirectory() override;

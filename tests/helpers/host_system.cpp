@@ -1,11 +1,17 @@
 #include "host_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include <boost/filesystem/operations.hpp>
+#include <boost/locale/encoding_utf.hpp>
 
 #include "launcher/resource_ids.h"
 
@@ -20,6 +26,30 @@ zipstart::PayloadView HostSystem::loadBinaryResource(int id) {
   if (id == IDR_TARGET) return viewOf(payload_.target);
   if (id == IDR_ARGUMENTS) return viewOf(payload_.arguments);
   throw zipstart::SystemError(ENOENT, "loading resource " + std::to_string(id));
+}
+
+std::wstring HostSystem::errorMessage(std::uint32_t code) {
+  return boost::locale::conv::utf_to_utf<wchar_t>(std::strerror(static_cast<int>(code)));
+}
+
+void HostSystem::writeDebugOutput(const std::wstring& text) {
+  std::fprintf(stderr, "%s\n", boost::locale::conv::utf_to_utf<char>(text).c_str());
+}
+
+std::optional<std::wstring> HostSystem::environmentVariable(const std::wstring& name) {
+  const char* value = std::getenv(boost::locale::conv::utf_to_utf<char>(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return boost::locale::conv::utf_to_utf<wchar_t>(value);
+}
+
+void HostSystem::appendToFile(const boost::filesystem::path& path, const std::string& bytes) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (file < 0) throw zipstart::SystemError(static_cast<std::uint32_t>(errno), "opening the log", path);
+  const ssize_t written = ::write(file, bytes.data(), bytes.size());
+  const int error = errno;
+  ::close(file);
+  if (written != static_cast<ssize_t>(bytes.size()))
+    throw zipstart::SystemError(static_cast<std::uint32_t>(error), "writing the log", path);
 }
 
 void HostSystem::fillRandom(unsigned char* buffer, std::size_t size) {

@@ -1,7 +1,8 @@
 // The launcher's seam on a POSIX build host, for the native benchmark and the fuzz target: the
 // payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
-// but counts as having run and returned 0.
+// but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
+// by strerror.
 #pragma once
 
 #include <string>
@@ -15,6 +16,10 @@ class HostSystem : public zipstart::System {
   explicit HostSystem(zipstart::Payload payload) : payload_(std::move(payload)) {}
 
   zipstart::PayloadView loadBinaryResource(int id) override;
+  std::wstring errorMessage(std::uint32_t code) override;
+  void writeDebugOutput(const std::wstring& text) override;
+  std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
+  void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path systemDirectory() override;

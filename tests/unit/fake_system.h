@@ -19,6 +19,10 @@ class FakeSystem : public zipstart::System {
   boost::filesystem::path tempDir;
   std::map<int, std::string> resources;
   std::map<int, std::uint32_t> loaderErrors;
+  std::map<std::wstring, std::wstring> environment;
+  std::map<boost::filesystem::path, std::string> files;  // what was appended, by file
+  std::optional<std::uint32_t> appendError;              // every append fails with it
+  std::wstring debugOutput;
   std::uint32_t programExitCode = 0;
   std::optional<std::uint32_t> startError;  // the program cannot be started
   std::function<void(const boost::filesystem::path& workDir)> whileRunning = [](const boost::filesystem::path&) {};
@@ -33,6 +37,21 @@ class FakeSystem : public zipstart::System {
     if (found == resources.end()) throw zipstart::SystemError(kResourceTypeNotFound, "loading resource");
     if (found->second.empty()) return {};
     return {found->second.data(), static_cast<std::uint32_t>(found->second.size())};
+  }
+
+  std::wstring errorMessage(std::uint32_t code) override { return L"message " + std::to_wstring(code); }
+
+  void writeDebugOutput(const std::wstring& text) override { debugOutput += text; }
+
+  std::optional<std::wstring> environmentVariable(const std::wstring& name) override {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override {
+    if (appendError) throw zipstart::SystemError(*appendError, "opening the log", path);
+    files[path] += bytes;
   }
 
   void fillRandom(unsigned char* buffer, std::size_t size) override {

@@ -1,0 +1,19 @@
+#include "launcher/report_text.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+namespace zipstart {
+
+std::string utf8Of(const std::wstring& text) {
+  return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::skip);
+}
+
+std::wstring utf16Of(const std::string& utf8) {
+  return boost::locale::conv::utf_to_utf<wchar_t>(utf8, boost::locale::conv::skip);
+}
+
+std::string quotedPath(const boost::filesystem::path& path) {
+  return "\"" + boost::locale::conv::utf_to_utf<char>(path.native(), boost::locale::conv::skip) + "\"";
+}
+
+}  // namespace zipstart

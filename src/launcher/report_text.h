@@ -1,0 +1,16 @@
+// Conversions for text that reports on a run. Ill-formed input is skipped rather than refused:
+// describing a failure must not fail.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <string>
+
+namespace zipstart {
+
+std::string utf8Of(const std::wstring& text);
+std::wstring utf16Of(const std::string& utf8);
+
+// `path` as UTF-8, in double quotes, converted without the path library's facet.
+std::string quotedPath(const boost::filesystem::path& path);
+
+}  // namespace zipstart

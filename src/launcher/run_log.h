@@ -1,0 +1,57 @@
+// What a run did and why it stopped, for an administrator whose deployment reports exit code 1.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "launcher/system.h"
+
+namespace zipstart {
+
+// The environment variable that names the log file.
+inline constexpr const wchar_t* kLogVariable = L"ZIPSTART_LOG";
+
+// Lines about one run. When ZIPSTART_LOG names a file, every line is appended to it as UTF-8,
+// starting with the local time: each step with its duration in milliseconds, the working
+// directory, the target's command line and exit code, and the failure that ended the run. The
+// failure also goes, always, to the debugger output. Logging never throws and never changes the
+// run: a log file that cannot be written is given up at its first failed line, silently, and
+// nothing is created for it but the file itself (never a folder).
+class RunLog {
+ public:
+  // `system` writes the lines and must outlive this object.
+  explicit RunLog(System& system) noexcept;
+
+  // Ends the current step, if any (logging its duration), and starts `step` (see run_steps.h).
+  void beginStep(const char* step) noexcept;
+
+  void workingDirectory(const boost::filesystem::path& workDir) noexcept;
+  void commandLine(const std::wstring& commandLine) noexcept;
+
+  // Ends the current step (the target's run) and logs the target's exit code.
+  void exitCode(std::uint32_t code) noexcept;
+
+  // Runs `remove` as a step of its own, aside from the current one, which a failure may still be
+  // reported against. What `remove` throws is logged as what it left behind, then rethrown.
+  void removal(const std::function<void()>& remove);
+
+  // Logs why the run failed, in the current step, from inside the catch block that ends the run.
+  void failure() noexcept;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void write(const std::string& line) noexcept;
+  std::string timed(const char* step, Clock::time_point since) const;
+
+  System& system_;
+  std::optional<boost::filesystem::path> file_;
+  const char* step_ = nullptr;
+  Clock::time_point stepStart_;
+};
+
+}  // namespace zipstart

@@ -1,0 +1,16 @@
+// The names of the run's steps, as the log and the failure reasons give them.
+#pragma once
+
+namespace zipstart::run_step {
+
+inline constexpr const char* kSettingUpLocale = "setting up the locale";
+inline constexpr const char* kLoadingPayload = "loading the payload";
+inline constexpr const char* kCheckingArchive = "checking the archive";
+inline constexpr const char* kCreatingWorkDir = "creating the working directory";
+inline constexpr const char* kCheckingFreeSpace = "checking the free space";
+inline constexpr const char* kExtracting = "extracting";
+inline constexpr const char* kFindingTarget = "finding the target";
+inline constexpr const char* kRunningTarget = "running the target";
+inline constexpr const char* kRemovingWorkDir = "removing the working directory";
+
+}  // namespace zipstart::run_step

@@ -1,0 +1,48 @@
+// The seam's calls that explain a run: error texts, the debugger output, the log file.
+#include "platform/windows_system.h"
+
+namespace zipstart {
+
+std::wstring WindowsSystem::errorMessage(std::uint32_t code) {
+  wchar_t* buffer = nullptr;
+  // The system's own language; no inserts, which a message for a foreign code could ask for.
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring message(buffer, length);
+  LocalFree(buffer);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+    message.pop_back();
+  return message;
+}
+
+void WindowsSystem::writeDebugOutput(const std::wstring& text) { OutputDebugStringW(text.c_str()); }
+
+std::optional<std::wstring> WindowsSystem::environmentVariable(const std::wstring& name) {
+  // The size with the terminator first, then the value; a variable set between the two calls to a
+  // longer value is read as not set rather than cut.
+  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  value.resize(length);
+  return value;
+}
+
+void WindowsSystem::appendToFile(const boost::filesystem::path& path, const std::string& bytes) {
+  // FILE_APPEND_DATA alone makes every write land at the end of the file at that moment, so lines
+  // from launchers that share the log never overwrite each other.
+  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw SystemError(GetLastError(), "opening the log", path);
+  // A log line is far below 4 GiB.
+  DWORD written = 0;
+  const bool complete =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!complete) throw SystemError(error, "writing the log", path);
+}
+
+}  // namespace zipstart

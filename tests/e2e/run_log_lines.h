@@ -1,0 +1,24 @@
+// Reading back the log a launcher wrote.
+#pragma once
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+
+namespace e2e {
+
+// The lines of the log file `log` without the local time each starts with; one empty line when
+// there is no log, so that the last line can always be looked at.
+inline std::vector<std::string> logLines(const boost::filesystem::path& log) {
+  static const std::regex localTime("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
+  std::vector<std::string> lines;
+  std::istringstream in(boost::filesystem::exists(log) ? harness::readFile(log) : std::string());
+  for (std::string line; std::getline(in, line);) lines.push_back(std::regex_replace(line, localTime, ""));
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+}  // namespace e2e
