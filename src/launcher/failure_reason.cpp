@@ -19,10 +19,6 @@ std::string errorCodeText(System& system, std::uint32_t code) {
   return "(error " + std::to_string(code) + (message.empty() ? "" : ": " + message) + ")";
 }
 
-std::string withPath(const std::string& text, const boost::filesystem::path& path) {
-  return path.empty() ? text : text + " " + quotedPath(path);
-}
-
 // The system's codes are put into words by the system (in UTF-16 on Windows, so no code page
 // garbles them). Others are the C library's, whose numbers an administrator would take for the
 // system's: those give their words only.
@@ -36,12 +32,12 @@ std::string describe(System& system) {
   try {
     throw;
   } catch (const SystemError& error) {
-    return withPath(error.step(), error.path()) + " " + errorCodeText(system, error.code());
+    return withQuotedPath(error.step(), error.path()) + " " + errorCodeText(system, error.code());
   } catch (const DamagedPayload& error) {
     return error.what();
   } catch (const boost::filesystem::filesystem_error& error) {
     // The text it was thrown with, without the code's message and paths that what() appends.
-    return withPath(error.std::runtime_error::what(), error.path1()) + " " + codeText(system, error.code());
+    return withQuotedPath(error.std::runtime_error::what(), error.path1()) + " " + codeText(system, error.code());
   } catch (const boost::system::system_error& error) {
     return std::string(error.std::runtime_error::what()) + " " + codeText(system, error.code());
   } catch (const Poco::Exception& error) {

@@ -16,4 +16,8 @@ std::string quotedPath(const boost::filesystem::path& path) {
   return "\"" + boost::locale::conv::utf_to_utf<char>(path.native(), boost::locale::conv::skip) + "\"";
 }
 
+std::string withQuotedPath(const std::string& text, const boost::filesystem::path& path) {
+  return path.empty() ? text : text + " " + quotedPath(path);
+}
+
 }  // namespace zipstart

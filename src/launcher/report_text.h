@@ -13,4 +13,7 @@ std::wstring utf16Of(const std::string& utf8);
 // `path` as UTF-8, in double quotes, converted without the path library's facet.
 std::string quotedPath(const boost::filesystem::path& path);
 
+// `text`, then a space and quotedPath(path) unless `path` is empty.
+std::string withQuotedPath(const std::string& text, const boost::filesystem::path& path);
+
 }  // namespace zipstart

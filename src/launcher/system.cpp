@@ -7,7 +7,7 @@ namespace zipstart {
 namespace {
 
 std::string describe(std::uint32_t code, const std::string& step, const boost::filesystem::path& path) {
-  return (path.empty() ? step : step + " " + quotedPath(path)) + ": system error " + std::to_string(code);
+  return withQuotedPath(step, path) + ": system error " + std::to_string(code);
 }
 
 }  // namespace

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
-#include <boost/locale/encoding_utf.hpp>
+
+#include "launcher/report_text.h"
 
 namespace zipstart {
 
 namespace fs = boost::filesystem;
 
 namespace {
-
-std::wstring wide(const std::string& text) {
-  return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
-}
 
 std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
@@ -30,7 +27,7 @@ std::wstring relativeToCurrentDirectory(std::wstring name) {
 }
 
 std::wstring withArguments(const std::wstring& commandLine, const std::string& arguments) {
-  return arguments.empty() ? commandLine : commandLine + L" " + wide(arguments);
+  return arguments.empty() ? commandLine : commandLine + L" " + utf16Of(arguments);
 }
 
 }  // namespace
@@ -43,13 +40,13 @@ std::optional<fs::path> findTarget(const fs::path& workDir, const std::string& n
 
 StartCommand startCommand(const TargetKind& kind, const std::wstring& systemDir, const std::wstring& workDir,
                           const std::string& target, const std::string& arguments) {
-  const std::wstring name = wide(target);
+  const std::wstring name = utf16Of(target);
   if (kind.way == StartWay::kDirect) {
     const std::wstring targetPath = pathIn(workDir, name);
     return {targetPath, withArguments(quoted(targetPath), arguments)};
   }
-  const std::wstring program = pathIn(systemDir, wide(kind.program));
-  const std::wstring head = quoted(program) + L" " + wide(kind.options) + L" ";
+  const std::wstring program = pathIn(systemDir, utf16Of(kind.program));
+  const std::wstring head = quoted(program) + L" " + utf16Of(kind.options) + L" ";
   const std::string readArguments = arguments.substr(0, arguments.find('\0'));
   if (kind.way == StartWay::kCommandInterpreter)
     return {program, head + quoted(withArguments(quoted(relativeToCurrentDirectory(name)), readArguments))};

@@ -1,6 +1,8 @@
 // The seam's calls that explain a run: error texts, the debugger output, the log file.
 #include "platform/windows_system.h"
 
+#include "platform/owned_handle.h"
+
 namespace zipstart {
 
 std::wstring WindowsSystem::errorMessage(std::uint32_t code) {
@@ -33,16 +35,15 @@ std::optional<std::wstring> WindowsSystem::environmentVariable(const std::wstrin
 void WindowsSystem::appendToFile(const boost::filesystem::path& path, const std::string& bytes) {
   // FILE_APPEND_DATA alone makes every write land at the end of the file at that moment, so lines
   // from launchers that share the log never overwrite each other.
-  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw SystemError(GetLastError(), "opening the log", path);
+  const HANDLE opened = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) throw SystemError(GetLastError(), "opening the log", path);
+  const OwnedHandle file(opened);
   // A log line is far below 4 GiB.
   DWORD written = 0;
-  const bool complete =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  if (!complete) throw SystemError(error, "writing the log", path);
+  const bool complete = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                        written == bytes.size();
+  if (!complete) throw SystemError(GetLastError(), "writing the log", path);
 }
 
 }  // namespace zipstart

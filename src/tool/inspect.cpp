@@ -3,8 +3,7 @@
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
-#include <boost/locale/encoding_utf.hpp>
-
+#include "launcher/report_text.h"
 #include "launcher/resource_ids.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
@@ -88,7 +87,7 @@ const char* archiveBytes(const MappedFile& mapped, const ResourceData& archive) 
 std::string startedCommandLine(const std::string& target, const std::string& arguments) {
   const StartCommand command =
       startCommand(*findTargetKind(target), kSystemDirectoryPlaceholder, kWorkDirPlaceholder, target, arguments);
-  const std::string line = boost::locale::conv::utf_to_utf<char>(command.commandLine);
+  const std::string line = utf8Of(command.commandLine);
   return visibleText(line.substr(0, line.find('\0')));
 }
 
