@@ -9,6 +9,7 @@
 #include "launcher/free_space.h"
 #include "launcher/process_locale.h"
 #include "launcher/run_steps.h"
+#include "launcher/sweep.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
 #include "launcher/work_dir.h"
@@ -26,10 +27,18 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
   if (!notStartable.empty()) throw DamagedPayload("the target \"" + target + "\" " + notStartable);
   const TargetKind& kind = *findTargetKind(target);
 
+  log.beginStep(run_step::kSweeping);
+  sweepRemains(system);
   log.beginStep(run_step::kCreatingWorkDir);
   const boost::filesystem::path workDir = createWorkDir(system);
   log.workingDirectory(workDir);
-  const CleanupGuard removeWorkDirOnExit([&workDir, &log] { log.removal([&workDir] { removeWorkDir(workDir); }); });
+  // The marker goes only with the directory: what stays is swept by a later run.
+  const CleanupGuard removeWorkDirOnExit([&system, &workDir, &log] {
+    log.removal([&system, &workDir] {
+      removeWorkDir(workDir);
+      system.releaseRunMarker(true);
+    });
+  });
 
   log.beginStep(run_step::kCheckingFreeSpace);
   requireFreeSpace(workDir, structure.unpackedTotal);

@@ -6,6 +6,7 @@ namespace zipstart::run_step {
 inline constexpr const char* kSettingUpLocale = "setting up the locale";
 inline constexpr const char* kLoadingPayload = "loading the payload";
 inline constexpr const char* kCheckingArchive = "checking the archive";
+inline constexpr const char* kSweeping = "sweeping the remains of killed runs";
 inline constexpr const char* kCreatingWorkDir = "creating the working directory";
 inline constexpr const char* kCheckingFreeSpace = "checking the free space";
 inline constexpr const char* kExtracting = "extracting";

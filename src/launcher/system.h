@@ -8,9 +8,11 @@
 #include <boost/filesystem/path.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zipstart {
 
@@ -45,6 +47,19 @@ struct StartCommand {
 
 // The error code Windows gives for a name that is taken; the host systems map theirs to it.
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
+
+// What a run that was killed left behind, claimed by a sweep: its working directory and its run
+// marker, held so that no one else can open, rename or delete either while the sweep removes the
+// directory's contents by name.
+class ClaimedRemains {
+ public:
+  // Lets go of both, deleting nothing.
+  virtual ~ClaimedRemains() = default;
+
+  // Deletes the working directory, which must be empty by now (or was gone already), and then the
+  // marker. Throws SystemError, leaving the marker for a later sweep, when the directory stays.
+  virtual void deleteBoth() = 0;
+};
 
 class System {
  public:
@@ -92,6 +107,33 @@ class System {
   // code of the program started; throws SystemError when it cannot be started or its exit code
   // cannot be read.
   virtual std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) = 0;
+
+  // Run markers: a file beside each working directory that says a launcher made it and shows,
+  // by being held open, that its run is alive.
+
+  // Creates the marker file `marker` exclusively (kErrorAlreadyExists when the name is taken,
+  // creating nothing), with the working directory's access list, writes `text` to it and holds it
+  // open, so that claimRemains refuses it, until releaseRunMarker or the end of the process. Every
+  // program runAndWait starts holds it too, until that program ends. One marker per process.
+  virtual void createRunMarker(const boost::filesystem::path& marker, const std::string& text) = 0;
+
+  // Lets go of the marker of createRunMarker, deleting it when `remove`; nothing when none is
+  // held. Cannot fail: a marker that cannot be deleted stays for a later sweep.
+  virtual void releaseRunMarker(bool remove) = 0;
+
+  // The names of the entries in `folder` whose names end with `suffix`; empty when the folder
+  // cannot be listed.
+  virtual std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
+                                                    const std::wstring& suffix) = 0;
+
+  // Claims the remains of a dead run: the marker `marker`, which must be a plain file holding
+  // exactly `text`, and its working directory `workDir`, which must be a real directory (no link)
+  // or gone; both owned by the launcher's token owner. Null when either is not what a launcher
+  // makes, or the run may be alive: its marker is held, or a program whose file lies inside
+  // `workDir` runs. Never throws.
+  virtual std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
+                                                       const boost::filesystem::path& workDir,
+                                                       const std::string& text) = 0;
 };
 
 }  // namespace zipstart

@@ -20,12 +20,43 @@ std::string drawRandomName(const std::string& model, System& system) {
   return name;
 }
 
+bool isWorkDirName(const std::wstring& name) {
+  const std::string model = kWorkDirNameModel;
+  if (name.size() != model.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const bool hexDigit = (name[i] >= L'0' && name[i] <= L'9') || (name[i] >= L'a' && name[i] <= L'f');
+    if (model[i] == '%' ? !hexDigit : name[i] != static_cast<wchar_t>(model[i])) return false;
+  }
+  return true;
+}
+
+fs::path runMarkerOf(const fs::path& workDir) {
+  return workDir.parent_path() / (workDir.filename().wstring() + kRunMarkerSuffix);
+}
+
+namespace {
+
+// Creates the marker, then the directory, under one drawn name; the marker first, so that a run
+// killed in between leaves nothing a sweep would not recognise. Throws SystemError, creating
+// nothing.
+void createMarkedDirectory(System& system, const fs::path& workDir) {
+  system.createRunMarker(runMarkerOf(workDir), kRunMarkerText);
+  try {
+    system.createPrivateDirectory(workDir);
+  } catch (...) {
+    system.releaseRunMarker(true);
+    throw;
+  }
+}
+
+}  // namespace
+
 fs::path createWorkDir(System& system) {
   const fs::path temporaryDirectory = system.temporaryDirectory();
   for (int attempt = 1;; ++attempt) {
     const fs::path workDir = temporaryDirectory / drawRandomName(kWorkDirNameModel, system);
     try {
-      system.createPrivateDirectory(workDir);
+      createMarkedDirectory(system, workDir);
       return workDir;
     } catch (const SystemError& error) {
       if (error.code() != kErrorAlreadyExists || attempt == kWorkDirNameAttempts) throw;
@@ -61,12 +92,20 @@ void deleteFilesOnThreads(const fs::path& workDir) {
 
 }  // namespace
 
+void removeContents(const fs::path& folder) {
+  deleteFilesOnThreads(folder);
+  // On Windows remove_all treats every reparse point (junction, symbolic link) as a leaf.
+  const std::vector<fs::path> children{fs::directory_iterator(folder), fs::directory_iterator()};
+  for (const fs::path& child : children) fs::remove_all(child);
+}
+
 void removeWorkDir(const fs::path& workDir) {
   for (int attempt = 1;; ++attempt) {
     try {
-      deleteFilesOnThreads(workDir);
-      // On Windows remove_all treats every reparse point (junction, symbolic link) as a leaf.
-      fs::remove_all(workDir);
+      // A setup may have removed the directory itself.
+      if (fs::symlink_status(workDir).type() == fs::file_not_found) return;
+      removeContents(workDir);
+      fs::remove(workDir);
       return;
     } catch (const fs::filesystem_error&) {
       if (attempt == kRemovalAttempts) throw;

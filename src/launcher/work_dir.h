@@ -15,14 +15,26 @@ inline constexpr const char* kWorkDirNameModel = "%%%%-%%%%-%%%%-%%%%";
 // How many names are drawn before giving up because every one of them already existed.
 inline constexpr int kWorkDirNameAttempts = 16;
 
+// The run marker of working directory "<name>" is the file "<name>" + kRunMarkerSuffix beside it,
+// holding exactly kRunMarkerText. It lies beside rather than inside, so the setup never sees it.
+inline constexpr const wchar_t* kRunMarkerSuffix = L".zipstart-run";
+inline constexpr const char* kRunMarkerText = "zipstart run marker\n";
+
+// True when `name` could have been drawn from kWorkDirNameModel.
+bool isWorkDirName(const std::wstring& name);
+
 // `model` with every '%' replaced by a lower-case hex digit drawn from `system`'s random source.
 // Random, not unique: uniqueness comes from creating the directory exclusively.
 std::string drawRandomName(const std::string& model, System& system);
 
-// Creates a new, private, randomly named directory in the system's temporary directory and
-// returns its absolute path; never reuses an existing one. Throws SystemError (a name taken
-// kWorkDirNameAttempts times over gives kErrorAlreadyExists); a failure creates nothing.
+// Creates a new, private, randomly named directory in the system's temporary directory, its run
+// marker first (held by `system` until released), and returns the directory's absolute path; never
+// reuses an existing name. Throws SystemError (a name taken kWorkDirNameAttempts times over gives
+// kErrorAlreadyExists); a failure creates nothing.
 boost::filesystem::path createWorkDir(System& system);
+
+// The run marker of the working directory `workDir`.
+boost::filesystem::path runMarkerOf(const boost::filesystem::path& workDir);
 
 // How often, and how far apart, the removal is tried: a file can stay held for a moment after the
 // program that used it ended (an on-access scanner, a helper closing its last handle).
@@ -34,5 +46,9 @@ inline constexpr std::chrono::milliseconds kRemovalPause{300};
 // An attempt stops at the first entry it cannot delete; the removal is tried kRemovalAttempts
 // times, kRemovalPause apart, and then throws, leaving that entry and the rest on disk.
 void removeWorkDir(const boost::filesystem::path& workDir);
+
+// Removes everything below `folder` once, in the same way, leaving `folder` itself. Throws
+// boost::filesystem::filesystem_error at the first entry it cannot delete.
+void removeContents(const boost::filesystem::path& folder);
 
 }  // namespace zipstart

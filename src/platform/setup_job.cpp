@@ -1,28 +1,8 @@
 #include "platform/setup_job.h"
 
-#include "launcher/inside_folder.h"
-#include "platform/long_path.h"
+#include "platform/program_file.h"
 
 namespace zipstart {
-
-namespace {
-
-// The program file of `process`, in its long form; empty when the system does not name it.
-std::wstring programFileOf(HANDLE process) {
-  std::wstring name(kLongestPath, L'\0');
-  DWORD length = kLongestPath;
-  if (!QueryFullProcessImageNameW(process, 0, name.data(), &length)) return {};
-  name.resize(length);
-  return longPathOf(name);
-}
-
-bool liesInsideAny(const std::wstring& file, const std::vector<std::wstring>& folders) {
-  for (const std::wstring& folder : folders)
-    if (liesInside(file, folder)) return true;
-  return false;
-}
-
-}  // namespace
 
 SetupJob::SetupJob() : job_(CreateJobObjectW(nullptr, nullptr)) {
   if (!job_) return;

@@ -58,6 +58,7 @@ std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::file
   const OwnedHandle thread(started.hThread);
   const OwnedHandle process(started.hProcess);
   const bool inJob = job.adopt(process.get());
+  shareRunMarkerWith(process.get());
   AllowSetForegroundWindow(started.dwProcessId);
   ResumeThread(thread.get());
   WaitForSingleObject(process.get(), INFINITE);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "launcher/system.h"
+#include "platform/owned_handle.h"
 
 namespace zipstart {
 
@@ -23,9 +24,21 @@ class WindowsSystem : public System {
   boost::filesystem::path systemDirectory() override;
   void createPrivateDirectory(const boost::filesystem::path& path) override;
   std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) override;
+  // In windows_run_marker.cpp:
+  void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
+  void releaseRunMarker(bool remove) override;
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) override;
+  std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
+                                               const boost::filesystem::path& workDir,
+                                               const std::string& text) override;
 
  private:
+  // Gives the started program its own handle of the run marker, if one is held, so that the run
+  // counts as alive while that program runs, even after the launcher was killed.
+  void shareRunMarkerWith(HANDLE process) const;
+
   HMODULE module_;
+  OwnedHandle runMarker_;
 };
 
 }  // namespace zipstart

@@ -69,3 +69,34 @@ void HostSystem::createPrivateDirectory(const boost::filesystem::path& path) {
 boost::filesystem::path HostSystem::systemDirectory() { return "/usr/bin"; }
 
 std::uint32_t HostSystem::runAndWait(zipstart::StartCommand&, const boost::filesystem::path&) { return 0; }
+
+void HostSystem::createRunMarker(const boost::filesystem::path& marker, const std::string& text) {
+  const int file = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (file < 0) {
+    const int error = errno;
+    throw zipstart::SystemError(error == EEXIST ? zipstart::kErrorAlreadyExists : static_cast<std::uint32_t>(error),
+                                "creating the run marker", marker);
+  }
+  const ssize_t written = ::write(file, text.data(), text.size());
+  const int error = errno;
+  ::close(file);
+  if (written != static_cast<ssize_t>(text.size())) {
+    ::unlink(marker.c_str());
+    throw zipstart::SystemError(static_cast<std::uint32_t>(error), "writing the run marker", marker);
+  }
+  marker_ = marker;
+}
+
+void HostSystem::releaseRunMarker(bool remove) {
+  if (remove && !marker_.empty()) ::unlink(marker_.c_str());
+  marker_.clear();
+}
+
+std::vector<std::wstring> HostSystem::namesEndingWith(const boost::filesystem::path&, const std::wstring&) {
+  return {};
+}
+
+std::unique_ptr<zipstart::ClaimedRemains> HostSystem::claimRemains(const boost::filesystem::path&,
+                                                                   const boost::filesystem::path&, const std::string&) {
+  return nullptr;
+}

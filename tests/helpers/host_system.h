@@ -2,7 +2,8 @@
 // payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
-// by strerror.
+// by strerror. Run markers are plain files, and nothing is ever swept: the host has no way to
+// tell whether a run is alive.
 #pragma once
 
 #include <string>
@@ -25,7 +26,14 @@ class HostSystem : public zipstart::System {
   boost::filesystem::path systemDirectory() override;
   void createPrivateDirectory(const boost::filesystem::path& path) override;
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override;
+  void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
+  void releaseRunMarker(bool remove) override;
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) override;
+  std::unique_ptr<zipstart::ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
+                                                         const boost::filesystem::path& workDir,
+                                                         const std::string& text) override;
 
  private:
   zipstart::Payload payload_;
+  boost::filesystem::path marker_;
 };

@@ -8,6 +8,7 @@
 //   ZIPSTART_PROBE_START   a command line to start and leave running, as a setup hands over: its
 //                          program (a relative one is looked for beside the probe) runs in the
 //                          folder it lies in; the report gets "started-process-id: <id>"
+//                          besides its own "process-id: <id>"
 //   ZIPSTART_PROBE_HOLD    a file to create in the current directory, open without delete sharing,
 //                          whose handle the started program inherits and keeps until it ends
 // Started with options of its own, it plays such a started program instead:
@@ -67,7 +68,7 @@ std::wstring selfPath() {
 }
 
 void writeReport(const std::wstring& reportPath, DWORD startedId) {
-  std::string report;
+  std::string report = "process-id: " + std::to_string(GetCurrentProcessId()) + "\n";
   if (startedId != 0) report += "started-process-id: " + std::to_string(startedId) + "\n";
   // A command line ends at its first NUL: the length shows exactly where it ended.
   const std::wstring commandLine = GetCommandLineW();

@@ -6,8 +6,11 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/system.h"
@@ -30,6 +33,8 @@ class FakeSystem : public zipstart::System {
   bool repeatRandom = false;  // every draw gives the same bytes
   zipstart::StartCommand started;
   int starts = 0;
+  std::optional<boost::filesystem::path> heldMarker;  // the marker of this run, while held
+  std::set<boost::filesystem::path> aliveWorkDirs;    // runs a sweep must take for alive
 
   zipstart::PayloadView loadBinaryResource(int id) override {
     if (loaderErrors.count(id)) throw zipstart::SystemError(loaderErrors[id], "loading resource");
@@ -75,4 +80,54 @@ class FakeSystem : public zipstart::System {
     whileRunning(workDir);
     return programExitCode;
   }
+
+  void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override {
+    if (boost::filesystem::exists(boost::filesystem::symlink_status(marker)))
+      throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating the run marker", marker);
+    boost::filesystem::ofstream(marker, std::ios::binary) << text;
+    heldMarker = marker;
+  }
+
+  void releaseRunMarker(bool remove) override {
+    if (heldMarker && remove) boost::filesystem::remove(*heldMarker);
+    heldMarker.reset();
+  }
+
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
+                                            const std::wstring& suffix) override {
+    std::vector<std::wstring> names;
+    for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
+      const std::wstring name = entry->path().filename().wstring();
+      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(name);
+    }
+    return names;
+  }
+
+  // Claims a plain marker file holding `text` that this run does not hold, beside a real directory
+  // or none, unless the test says the run is alive.
+  std::unique_ptr<zipstart::ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
+                                                         const boost::filesystem::path& workDir,
+                                                         const std::string& text) override {
+    namespace fs = boost::filesystem;
+    if (marker == heldMarker || aliveWorkDirs.count(workDir) || fs::symlink_status(marker).type() != fs::regular_file)
+      return nullptr;
+    std::string content;
+    std::getline(fs::ifstream(marker, std::ios::binary), content, '\0');
+    const fs::file_type workDirType = fs::symlink_status(workDir).type();
+    if (content != text || (workDirType != fs::directory_file && workDirType != fs::file_not_found)) return nullptr;
+    return std::make_unique<Claimed>(marker, workDir);
+  }
+
+ private:
+  struct Claimed : zipstart::ClaimedRemains {
+    Claimed(boost::filesystem::path marker, boost::filesystem::path workDir) : marker(marker), workDir(workDir) {}
+    void deleteBoth() override {
+      boost::system::error_code ignored;
+      boost::filesystem::remove(workDir, ignored);
+      if (boost::filesystem::exists(workDir)) throw zipstart::SystemError(145, "sweeping", workDir);
+      boost::filesystem::remove(marker);
+    }
+    boost::filesystem::path marker, workDir;
+  };
 };

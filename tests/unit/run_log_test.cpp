@@ -70,6 +70,7 @@ TEST_F(RunLogTest, ASuccessfulRunLogsEveryStepTheDirectoryTheCommandLineAndTheEx
       "step: setting up the locale (N ms)",
       "step: loading the payload (N ms)",
       "step: checking the archive (N ms)",
+      "step: sweeping the remains of killed runs (N ms)",
       "working directory: " + quotedDir,
       "step: creating the working directory (N ms)",
       "step: checking the free space (N ms)",

@@ -31,3 +31,9 @@ inline ScratchDir scratchForThisTest() {
 inline void writeText(const boost::filesystem::path& file, const std::string& text) {
   boost::filesystem::ofstream(file, std::ios::binary) << text;
 }
+
+inline std::string readText(const boost::filesystem::path& file) {
+  std::string text;
+  std::getline(boost::filesystem::ifstream(file, std::ios::binary), text, '\0');
+  return text;
+}

@@ -31,6 +31,8 @@ TEST(WorkDirTest, CreatesUniqueHexNamedDirectoriesInTheTemporaryDirectory) {
     EXPECT_EQ(dir.parent_path(), temp.path());
     EXPECT_TRUE(std::regex_match(dir.filename().string(), std::regex("[0-9a-f]{4}(-[0-9a-f]{4}){3}")))
         << dir.filename();
+    EXPECT_TRUE(zipstart::isWorkDirName(dir.filename().wstring()));
+    EXPECT_EQ(readText(zipstart::runMarkerOf(dir)), zipstart::kRunMarkerText);
   }
 }
 
@@ -42,23 +44,29 @@ TEST(WorkDirTest, RemovesTheWholeTreeAndLeavesTheParent) {
   writeText(workDir / "a" / "b" / "file.txt", "x");
   zipstart::removeWorkDir(workDir);
   EXPECT_FALSE(fs::exists(workDir));
+  system.releaseRunMarker(true);
   EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
-TEST(WorkDirTest, NeverReusesAnExistingDirectory) {
-  const ScratchDir temp("work-dir-exclusive");
-  FakeSystem system = systemIn(temp);
-  system.repeatRandom = true;
-  const fs::path first = zipstart::createWorkDir(system);
-  writeText(first / "planted.dll", "x");
-  try {
-    zipstart::createWorkDir(system);
-    ADD_FAILURE() << "a taken name was reused";
-  } catch (const zipstart::SystemError& error) {
-    EXPECT_EQ(error.code(), zipstart::kErrorAlreadyExists);
+// A name is taken when either the directory or its marker exists: neither is reused, and a
+// failed attempt leaves no marker of its own.
+TEST(WorkDirTest, NeverReusesATakenName) {
+  for (const bool plantMarker : {true, false}) {
+    const ScratchDir temp("work-dir-exclusive");
+    FakeSystem system = systemIn(temp);
+    system.repeatRandom = true;
+    const fs::path first = zipstart::createWorkDir(system);
+    writeText(first / "planted.dll", "x");
+    system.releaseRunMarker(!plantMarker);
+    try {
+      zipstart::createWorkDir(system);
+      ADD_FAILURE() << "a taken name was reused";
+    } catch (const zipstart::SystemError& error) {
+      EXPECT_EQ(error.code(), zipstart::kErrorAlreadyExists);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), plantMarker ? 2 : 1);
+    EXPECT_TRUE(fs::exists(first / "planted.dll"));
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-  EXPECT_TRUE(fs::exists(first / "planted.dll"));
 }
 
 TEST(CleanupGuardTest, RunsItsActionOnceAndSwallowsItsFailure) {

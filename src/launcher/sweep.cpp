@@ -1,0 +1,43 @@
+#include "launcher/sweep.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <string>
+
+#include "launcher/work_dir.h"
+
+namespace zipstart {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+void sweepOne(System& system, const fs::path& temporaryDirectory, const std::wstring& markerName) {
+  const std::wstring suffix = kRunMarkerSuffix;
+  const std::wstring name = markerName.substr(0, markerName.size() - suffix.size());
+  if (!isWorkDirName(name)) return;
+  const fs::path workDir = temporaryDirectory / name;
+  const std::unique_ptr<ClaimedRemains> claimed = system.claimRemains(runMarkerOf(workDir), workDir, kRunMarkerText);
+  if (!claimed) return;
+  // Once only: the sweep must not delay the run, and what stays is for the next one.
+  if (fs::symlink_status(workDir).type() == fs::directory_file) removeContents(workDir);
+  claimed->deleteBoth();
+}
+
+}  // namespace
+
+void sweepRemains(System& system) {
+  try {
+    const fs::path temporaryDirectory = system.temporaryDirectory();
+    for (const std::wstring& markerName : system.namesEndingWith(temporaryDirectory, kRunMarkerSuffix)) {
+      try {
+        sweepOne(system, temporaryDirectory, markerName);
+      } catch (...) {
+        // What could not be removed stays for a later sweep; this run goes on.
+      }
+    }
+  } catch (...) {
+    // Not even the temporary directory is known: creating the working directory will say why.
+  }
+}
+
+}  // namespace zipstart

@@ -1,0 +1,62 @@
+#include "platform/private_descriptor.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <vector>
+
+#include "launcher/private_access.h"
+#include "launcher/system.h"
+#include "platform/owned_handle.h"
+
+namespace zipstart {
+
+namespace {
+
+// The text form of `sid`; empty when it cannot be converted.
+std::wstring sidText(PSID sid) {
+  wchar_t* text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return {};
+  const std::wstring result = text;
+  LocalFree(text);
+  return result;
+}
+
+}  // namespace
+
+std::wstring tokenOwnerSid() {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
+    throw SystemError(GetLastError(), "opening the process token");
+  const OwnedHandle token(opened);
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenOwner, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size);
+  if (!GetTokenInformation(token.get(), TokenOwner, buffer.data(), size, &size))
+    throw SystemError(GetLastError(), "reading the token owner");
+  const std::wstring owner = sidText(reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner);
+  if (owner.empty()) throw SystemError(GetLastError(), "converting the token owner");
+  return owner;
+}
+
+std::wstring ownerSidOf(HANDLE object) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return {};
+  const std::wstring text = sidText(owner);
+  LocalFree(descriptor);
+  return text;
+}
+
+PrivateDescriptor::PrivateDescriptor() {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(privateDirectorySddl(tokenOwnerSid()).c_str(),
+                                                            SDDL_REVISION_1, &descriptor, nullptr))
+    throw SystemError(GetLastError(), "building the access list");
+  descriptor_.reset(descriptor);
+  attributes_ = {sizeof attributes_, descriptor, FALSE};
+}
+
+}  // namespace zipstart

@@ -1,0 +1,34 @@
+// The access list of everything the launcher makes in the temporary directory, and who owns it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace zipstart {
+
+// The token owner of the launcher's process as "S-1-..." text: the user, or the Administrators
+// group when elevated. Throws SystemError.
+std::wstring tokenOwnerSid();
+
+// The owner of the open file or directory `object` as "S-1-..." text; empty when it cannot be
+// read.
+std::wstring ownerSidOf(HANDLE object);
+
+// The private security descriptor (see private_access.h) for the token's owner, ready to be
+// handed to a creating call. Throws SystemError when it cannot be built.
+class PrivateDescriptor {
+ public:
+  PrivateDescriptor();
+  SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
+
+ private:
+  struct LocalFreer {
+    void operator()(void* memory) const { LocalFree(memory); }
+  };
+  std::unique_ptr<void, LocalFreer> descriptor_;
+  SECURITY_ATTRIBUTES attributes_;
+};
+
+}  // namespace zipstart
