@@ -27,8 +27,6 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
   if (!notStartable.empty()) throw DamagedPayload("the target \"" + target + "\" " + notStartable);
   const TargetKind& kind = *findTargetKind(target);
 
-  log.beginStep(run_step::kSweeping);
-  sweepRemains(system);
   log.beginStep(run_step::kCreatingWorkDir);
   const boost::filesystem::path workDir = createWorkDir(system);
   log.workingDirectory(workDir);
@@ -39,6 +37,9 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
       system.releaseRunMarker(true);
     });
   });
+  // After the run's own directory exists: its protection is what the remains of others must have.
+  log.beginStep(run_step::kSweeping);
+  sweepRemains(system, workDir);
 
   log.beginStep(run_step::kCheckingFreeSpace);
   requireFreeSpace(workDir, structure.unpackedTotal);

@@ -11,12 +11,13 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-void sweepOne(System& system, const fs::path& temporaryDirectory, const std::wstring& markerName) {
+void sweepOne(System& system, const fs::path& ownWorkDir, const std::wstring& markerName) {
   const std::wstring suffix = kRunMarkerSuffix;
   const std::wstring name = markerName.substr(0, markerName.size() - suffix.size());
   if (!isWorkDirName(name)) return;
-  const fs::path workDir = temporaryDirectory / name;
-  const std::unique_ptr<ClaimedRemains> claimed = system.claimRemains(runMarkerOf(workDir), workDir, kRunMarkerText);
+  const fs::path workDir = ownWorkDir.parent_path() / name;
+  const std::unique_ptr<ClaimedRemains> claimed =
+      system.claimRemains(runMarkerOf(workDir), workDir, kRunMarkerText, ownWorkDir);
   if (!claimed) return;
   // Once only: the sweep must not delay the run, and what stays is for the next one.
   if (fs::symlink_status(workDir).type() == fs::directory_file) removeContents(workDir);
@@ -25,18 +26,17 @@ void sweepOne(System& system, const fs::path& temporaryDirectory, const std::wst
 
 }  // namespace
 
-void sweepRemains(System& system) {
+void sweepRemains(System& system, const fs::path& ownWorkDir) {
   try {
-    const fs::path temporaryDirectory = system.temporaryDirectory();
-    for (const std::wstring& markerName : system.namesEndingWith(temporaryDirectory, kRunMarkerSuffix)) {
+    for (const std::wstring& markerName : system.namesEndingWith(ownWorkDir.parent_path(), kRunMarkerSuffix)) {
       try {
-        sweepOne(system, temporaryDirectory, markerName);
+        sweepOne(system, ownWorkDir, markerName);
       } catch (...) {
         // What could not be removed stays for a later sweep; this run goes on.
       }
     }
   } catch (...) {
-    // Not even the temporary directory is known: creating the working directory will say why.
+    // Not even the list of markers could be made: nothing is swept this time.
   }
 }
 

@@ -126,14 +126,16 @@ class System {
   virtual std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
                                                     const std::wstring& suffix) = 0;
 
-  // Claims the remains of a dead run: the marker `marker`, which must be a plain file holding
-  // exactly `text`, and its working directory `workDir`, which must be a real directory (no link)
-  // or gone; both owned by the launcher's token owner. Null when either is not what a launcher
-  // makes, or the run may be alive: its marker is held, or a program whose file lies inside
-  // `workDir` runs. Never throws.
+  // Claims the remains of a dead run: the marker `marker`, which must be a plain file (no link)
+  // holding exactly `text`, and its working directory `workDir`, which must be a real directory
+  // (no link) with exactly the owner and access list the system reports for `ownWorkDir`, this
+  // run's own working directory, or gone. Null when either is not what a launcher makes, or when
+  // the run may be alive: its marker is held, or a program whose file lies inside `workDir` runs.
+  // Never throws.
   virtual std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
                                                        const boost::filesystem::path& workDir,
-                                                       const std::string& text) = 0;
+                                                       const std::string& text,
+                                                       const boost::filesystem::path& ownWorkDir) = 0;
 };
 
 }  // namespace zipstart

@@ -39,15 +39,19 @@ std::wstring tokenOwnerSid() {
   return owner;
 }
 
-std::wstring ownerSidOf(HANDLE object) {
-  PSID owner = nullptr;
+std::wstring protectionOf(HANDLE object) {
+  constexpr SECURITY_INFORMATION kWhat = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                      &descriptor) != ERROR_SUCCESS)
+  if (GetSecurityInfo(object, SE_FILE_OBJECT, kWhat, nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
     return {};
-  const std::wstring text = sidText(owner);
+  wchar_t* text = nullptr;
+  const BOOL converted =
+      ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, kWhat, &text, nullptr);
   LocalFree(descriptor);
-  return text;
+  if (!converted) return {};
+  const std::wstring result = text;
+  LocalFree(text);
+  return result;
 }
 
 PrivateDescriptor::PrivateDescriptor() {

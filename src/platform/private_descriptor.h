@@ -12,9 +12,9 @@ namespace zipstart {
 // group when elevated. Throws SystemError.
 std::wstring tokenOwnerSid();
 
-// The owner of the open file or directory `object` as "S-1-..." text; empty when it cannot be
-// read.
-std::wstring ownerSidOf(HANDLE object);
+// The owner and access list of the open file or directory `object` (opened with READ_CONTROL)
+// as security descriptor text (SDDL); empty when they cannot be read.
+std::wstring protectionOf(HANDLE object);
 
 // The private security descriptor (see private_access.h) for the token's owner, ready to be
 // handed to a creating call. Throws SystemError when it cannot be built.

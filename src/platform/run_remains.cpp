@@ -19,9 +19,11 @@ class HeldRemains : public ClaimedRemains {
 
   void deleteBoth() override {
     if (workDir_) {
-      if (!deleteOnClose(workDir_.get()))
-        throw SystemError(GetLastError(), "sweeping a working directory", workDirPath_);
       workDir_.reset();
+      // By name, once let go: deleting an empty directory, or whatever replaced it in the
+      // meantime, never reaches anything beyond that one name.
+      if (!RemoveDirectoryW(workDirPath_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw SystemError(GetLastError(), "sweeping a working directory", workDirPath_);
     }
     deleteOnClose(marker_.get());
   }
@@ -40,14 +42,13 @@ OwnedHandle openHeld(const boost::filesystem::path& path, DWORD access, DWORD sh
   return OwnedHandle(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
 }
 
-// True when `object` is no link, a directory exactly when `directory`, and owned by `owner`.
-bool isPlainAndOwned(HANDLE object, bool directory, const std::wstring& owner) {
+// True when `object` is no link, and a directory exactly when `directory`.
+bool isPlain(HANDLE object, bool directory) {
   BY_HANDLE_FILE_INFORMATION information = {};
   if (!GetFileInformationByHandle(object, &information)) return false;
   const DWORD attributes = information.dwFileAttributes;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
-  if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != directory) return false;
-  return ownerSidOf(object) == owner;
+  return ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == directory;
 }
 
 // True when the file `marker` holds exactly `text`.
@@ -60,19 +61,24 @@ bool holdsText(HANDLE marker, const std::string& text) {
 }
 
 std::unique_ptr<ClaimedRemains> claim(const boost::filesystem::path& marker, const boost::filesystem::path& workDir,
-                                      const std::string& text) {
-  const std::wstring owner = tokenOwnerSid();
+                                      const std::string& text, const boost::filesystem::path& ownWorkDir) {
+  // As the system reports it for a directory made the same way, not as the token says it would
+  // be: Wine reports owners and access lists of its own making.
+  const OwnedHandle ownHeld =
+      openHeld(ownWorkDir, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  const std::wstring protection = ownHeld ? protectionOf(ownHeld.get()) : std::wstring();
+  if (protection.empty()) return nullptr;
   // Held by a live run (or by a program it started), the marker cannot be opened without sharing.
   OwnedHandle heldMarker = openHeld(marker, GENERIC_READ | DELETE, 0);
-  if (!heldMarker || !isPlainAndOwned(heldMarker.get(), false, owner) || !holdsText(heldMarker.get(), text))
-    return nullptr;
-  OwnedHandle heldWorkDir = openHeld(workDir, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (!heldMarker || !isPlain(heldMarker.get(), false) || !holdsText(heldMarker.get(), text)) return nullptr;
+  // Without delete access of its own, so that listing and deleting its contents by name, which
+  // opens it again, does not conflict with the hold.
+  OwnedHandle heldWorkDir = openHeld(workDir, FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (!heldWorkDir) {
     // A run killed between creating its marker and its directory, or a sweep that could delete
     // the directory but not the marker.
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
-  } else if (!isPlainAndOwned(heldWorkDir.get(), true, owner) ||
+  } else if (!isPlain(heldWorkDir.get(), true) || protectionOf(heldWorkDir.get()) != protection ||
              anyProgramRunsInside({workDir.wstring(), finalPathOf(workDir.wstring())})) {
     return nullptr;
   }
@@ -98,9 +104,10 @@ std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
 }
 
 std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                             const boost::filesystem::path& workDir, const std::string& text) {
+                                             const boost::filesystem::path& workDir, const std::string& text,
+                                             const boost::filesystem::path& ownWorkDir) {
   try {
-    return claim(marker, workDir, text);
+    return claim(marker, workDir, text, ownWorkDir);
   } catch (...) {
     return nullptr;
   }

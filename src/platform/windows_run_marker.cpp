@@ -28,8 +28,9 @@ std::vector<std::wstring> WindowsSystem::namesEndingWith(const boost::filesystem
 
 std::unique_ptr<ClaimedRemains> WindowsSystem::claimRemains(const boost::filesystem::path& marker,
                                                             const boost::filesystem::path& workDir,
-                                                            const std::string& text) {
-  return zipstart::claimRemains(marker, workDir, text);
+                                                            const std::string& text,
+                                                            const boost::filesystem::path& ownWorkDir) {
+  return zipstart::claimRemains(marker, workDir, text, ownWorkDir);
 }
 
 }  // namespace zipstart

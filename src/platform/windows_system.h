@@ -29,8 +29,8 @@ class WindowsSystem : public System {
   void releaseRunMarker(bool remove) override;
   std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) override;
   std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                               const boost::filesystem::path& workDir,
-                                               const std::string& text) override;
+                                               const boost::filesystem::path& workDir, const std::string& text,
+                                               const boost::filesystem::path& ownWorkDir) override;
 
  private:
   // Gives the started program its own handle of the run marker, if one is held, so that the run

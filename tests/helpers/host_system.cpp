@@ -97,6 +97,7 @@ std::vector<std::wstring> HostSystem::namesEndingWith(const boost::filesystem::p
 }
 
 std::unique_ptr<zipstart::ClaimedRemains> HostSystem::claimRemains(const boost::filesystem::path&,
-                                                                   const boost::filesystem::path&, const std::string&) {
+                                                                   const boost::filesystem::path&, const std::string&,
+                                                                   const boost::filesystem::path&) {
   return nullptr;
 }

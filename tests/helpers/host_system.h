@@ -31,7 +31,8 @@ class HostSystem : public zipstart::System {
   std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) override;
   std::unique_ptr<zipstart::ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
                                                          const boost::filesystem::path& workDir,
-                                                         const std::string& text) override;
+                                                         const std::string& text,
+                                                         const boost::filesystem::path& ownWorkDir) override;
 
  private:
   zipstart::Payload payload_;

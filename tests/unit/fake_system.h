@@ -14,6 +14,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/system.h"
+#include "launcher/work_dir.h"
 
 class FakeSystem : public zipstart::System {
  public:
@@ -105,12 +106,14 @@ class FakeSystem : public zipstart::System {
   }
 
   // Claims a plain marker file holding `text` that this run does not hold, beside a real directory
-  // or none, unless the test says the run is alive.
+  // or none, unless the test says the run is alive; only beside this run's own, marked directory.
   std::unique_ptr<zipstart::ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
                                                          const boost::filesystem::path& workDir,
-                                                         const std::string& text) override {
+                                                         const std::string& text,
+                                                         const boost::filesystem::path& ownWorkDir) override {
     namespace fs = boost::filesystem;
-    if (marker == heldMarker || aliveWorkDirs.count(workDir) || fs::symlink_status(marker).type() != fs::regular_file)
+    if (!heldMarker || zipstart::runMarkerOf(ownWorkDir) != *heldMarker || marker == heldMarker ||
+        aliveWorkDirs.count(workDir) || fs::symlink_status(marker).type() != fs::regular_file)
       return nullptr;
     std::string content;
     std::getline(fs::ifstream(marker, std::ios::binary), content, '\0');

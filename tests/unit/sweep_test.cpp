@@ -21,8 +21,8 @@ struct Remains {
   bool swept;              // what the sweep must do with both
 };
 
-// What killed runs leave and what merely looks like it, side by side in one temporary directory:
-// only dead runs' remains go, each with its marker.
+// What killed runs leave and what merely looks like it, side by side in one temporary directory
+// with the sweeping run's own: only dead runs' remains go, each with its marker.
 TEST(SweepTest, RemovesOnlyTheRemainsOfDeadRuns) {
   const std::string marker = zipstart::kRunMarkerText;
   const Remains cases[] = {
@@ -47,8 +47,9 @@ TEST(SweepTest, RemovesOnlyTheRemainsOfDeadRuns) {
     if (remains.alive) system.aliveWorkDirs.insert(dir);
   }
   writeText(temp.path() / "aaaa-aaaa-aaaa-aaaa", "a file named like a working directory");
+  const fs::path ownWorkDir = zipstart::createWorkDir(system);
 
-  zipstart::sweepRemains(system);
+  zipstart::sweepRemains(system, ownWorkDir);
 
   for (const Remains& remains : cases) {
     const fs::path dir = temp.path() / remains.name;
@@ -56,16 +57,8 @@ TEST(SweepTest, RemovesOnlyTheRemainsOfDeadRuns) {
     EXPECT_EQ(fs::exists(zipstart::runMarkerOf(dir)), remains.markerText && !remains.swept) << remains.name;
   }
   EXPECT_TRUE(fs::exists(temp.path() / "aaaa-aaaa-aaaa-aaaa"));
-}
-
-TEST(SweepTest, LeavesTheRunOfTheLauncherThatSweeps) {
-  const ScratchDir temp = scratchForThisTest();
-  FakeSystem system;
-  system.tempDir = temp.path();
-  const fs::path workDir = zipstart::createWorkDir(system);
-  zipstart::sweepRemains(system);
-  EXPECT_TRUE(fs::is_directory(workDir));
-  EXPECT_TRUE(fs::exists(zipstart::runMarkerOf(workDir)));
+  EXPECT_TRUE(fs::is_directory(ownWorkDir));
+  EXPECT_TRUE(fs::exists(zipstart::runMarkerOf(ownWorkDir)));
 }
 
 }  // namespace
