@@ -3,7 +3,6 @@
 #include <string>
 
 #include "launcher/entry_names.h"
-#include "launcher/entry_path.h"
 
 namespace {
 
@@ -66,28 +65,5 @@ INSTANTIATE_TEST_SUITE_P(Refused, EntryNameTest,
                                          NameCase{"a*b", false}, NameCase{"x|y", false}, NameCase{"del\x7F", false},
                                          NameCase{"bad\xFF.txt", false}, NameCase{"overlong\xC0\xAF", false},
                                          NameCase{"surrogate\xED\xA0\x80", false}, NameCase{"cut\xC3", false}));
-
-// The working directory comes in extended-length form, where Windows resolves nothing: every entry
-// must land below it with '\\' between names and no "." among them, whatever separators its name
-// uses.
-TEST(EntryPath, JoinsBelowAnExtendedLengthWorkDirWithBackslashesOnly) {
-  const std::wstring workDir = L"\\\\?\\C:\\Temp\\ab12";
-  struct Row {
-    std::string name;
-    std::wstring joined;
-  };
-  const Row rows[] = {
-      {"setup.exe", workDir + L"\\setup.exe"},
-      {"./setup.exe", workDir + L"\\setup.exe"},
-      {".\\setup.exe", workDir + L"\\setup.exe"},
-      {"a/./b/c.txt", workDir + L"\\a\\b\\c.txt"},
-      {"sub\\deeper/x.txt", workDir + L"\\sub\\deeper\\x.txt"},
-      {"./docs/", workDir + L"\\docs"},
-      {"fonts/", workDir + L"\\fonts"},
-      {"./", workDir},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ((boost::filesystem::path(workDir) / zipstart::entryPath(row.name)).wstring(), row.joined) << row.name;
-}
 
 }  // namespace

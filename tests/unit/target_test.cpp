@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/path.hpp>
 #include <string>
 
+#include "launcher/entry_path.h"
 #include "launcher/inside_folder.h"
 #include "launcher/path_forms.h"
 #include "launcher/target.h"
@@ -133,6 +135,29 @@ TEST(StartCommandPaths, PlainWhereTheyFitExtendedBeyond) {
     EXPECT_EQ(command.commandLine, row.commandLine) << row.label;
     EXPECT_EQ(command.currentDirectory, row.currentDirectory) << row.label;
   }
+}
+
+// The working directory comes in extended-length form, where Windows resolves nothing: every entry
+// must land below it with '\\' between names and no "." among them, whatever separators its name
+// uses.
+TEST(EntryPath, JoinsBelowAnExtendedLengthWorkDirWithBackslashesOnly) {
+  const std::wstring workDir = L"\\\\?\\C:\\Temp\\ab12";
+  struct Row {
+    std::string name;
+    std::wstring joined;
+  };
+  const Row rows[] = {
+      {"setup.exe", workDir + L"\\setup.exe"},
+      {"./setup.exe", workDir + L"\\setup.exe"},
+      {".\\setup.exe", workDir + L"\\setup.exe"},
+      {"a/./b/c.txt", workDir + L"\\a\\b\\c.txt"},
+      {"sub\\deeper/x.txt", workDir + L"\\sub\\deeper\\x.txt"},
+      {"./docs/", workDir + L"\\docs"},
+      {"fonts/", workDir + L"\\fonts"},
+      {"./", workDir},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ((boost::filesystem::path(workDir) / zipstart::entryPath(row.name)).wstring(), row.joined) << row.name;
 }
 
 TEST(TargetKind, RefusesWhatTheLauncherCannotStartSafely) {
