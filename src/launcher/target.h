@@ -12,8 +12,9 @@ namespace zipstart {
 
 // `workDir` joined with the components of `name` (UTF-8, converted through the path library's
 // facet; "." and empty components left out, see entryPath), so that the result holds in the
-// extended-length form too. Nothing when nothing exists there; anything that exists counts, a
-// directory too. Throws boost::system::system_error when `name` is not well-formed UTF-8, and
+// extended-length form too, where Windows takes ".." as a name and does not resolve it. Nothing
+// when nothing exists there; anything that exists counts, a directory too. Throws
+// boost::system::system_error when `name` is not well-formed UTF-8, and
 // boost::filesystem::filesystem_error when the status query fails for another reason.
 std::optional<boost::filesystem::path> findTarget(const boost::filesystem::path& workDir, const std::string& name);
 
