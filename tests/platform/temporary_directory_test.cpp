@@ -67,4 +67,21 @@ TEST(TemporaryDirectoryTest, ComesInExtendedLengthFormWhateverFormTmpUses) {
   }
 }
 
+// A device path names the directory but has no extended-length form: refused, with the path, before
+// anything is created below it.
+TEST(TemporaryDirectoryTest, RefusesAFormItCannotExtend) {
+  const fs::path tmp = fs::current_path() / "platform-temp" / "device";
+  fs::create_directories(tmp);
+  const std::wstring devicePath = L"\\\\.\\" + tmp.wstring();
+  TmpVariable variable;
+  variable.set(devicePath);
+  try {
+    zipstart::WindowsSystem(nullptr).temporaryDirectory();
+    ADD_FAILURE() << "a device path was taken";
+  } catch (const zipstart::SystemError& error) {
+    EXPECT_EQ(error.code(), static_cast<std::uint32_t>(ERROR_BAD_PATHNAME));
+    EXPECT_EQ(error.path().wstring(), devicePath);
+  }
+}
+
 }  // namespace
