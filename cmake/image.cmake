@@ -5,7 +5,7 @@
 # split into two arguments, so those go through -Xlinker; SHELL: keeps each -Xlinker next to its
 # value when CMake de-duplicates options.
 function(zipstart_add_launcher_image target)
-  add_executable(${target} WIN32 ${ARGN})
+  add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/src/platform/win_main.cpp ${ARGN})
   target_link_libraries(${target} PRIVATE zipstart_platform)
   target_link_options(${target} PRIVATE
     -municode -mwindows -static -static-libgcc -static-libstdc++

@@ -39,6 +39,11 @@ def read(path):
         return file.read()
 
 
+# Folders of 100 characters each: three deep, an entry's name alone is longer than a plain path may
+# be. Wine starts no program from such a path, so the program lies in the first of them.
+DEEP = ["deep " + letter * 95 for letter in "abc"]
+
+
 def basic_archives(probe, packages):
     return {
         "basic.zip": [("setup.exe", None), ("data/readme.txt", b"readme")],
@@ -57,6 +62,7 @@ def basic_archives(probe, packages):
         ],
         "zip-slip.zip": [("setup.exe", None), ("../evil.txt", b"evil")],
         "subdir.zip": [("sub/setup.exe", None), ("sub dir/my setup.exe", None)],
+        "deep.zip": [(DEEP[0] + "/setup.exe", None), ("./" + "/".join(DEEP) + "/./data/readme.txt", b"readme")],
         "directory-target.zip": [("setup.exe/", b""), ("setup.exe/inner.txt", b"x")],
         "not-a-program.zip": [("setup.exe", b"this is text, not a program")],
         "handover.zip": [("setup.exe", None), ("second.exe", None), ("data/readme.txt", b"readme")],

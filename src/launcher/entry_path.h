@@ -15,8 +15,9 @@ std::vector<std::string> splitEntryName(const std::string& name);
 // The components that name a folder or file: those of splitEntryName without "." and empty ones.
 std::vector<std::string> entryPathComponents(const std::string& name);
 
-// The components as a relative path, each converted from UTF-8 through the path library's facet;
-// "./" is the empty path. The name must have passed isPortableEntryName.
+// The components as a relative path, each converted from UTF-8 through the path library's facet
+// (which throws on ill-formed UTF-8) and joined by the system's separator; "./" is the empty path.
+// Only a name that passed isPortableEntryName is sure to stay below the folder it is joined to.
 boost::filesystem::path entryPath(const std::string& name);
 
 }  // namespace zipstart

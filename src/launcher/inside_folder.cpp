@@ -1,27 +1,24 @@
 #include "launcher/inside_folder.h"
 
 #include "launcher/name_fold.h"
+#include "launcher/path_forms.h"
 
 namespace zipstart {
 
 namespace {
 
-constexpr const wchar_t* kLocalPrefix = L"\\\\?\\";
-constexpr const wchar_t* kSharePrefix = L"\\\\?\\UNC\\";
-
 bool startsWith(const std::wstring& text, const std::wstring& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// `path` with one spelling per name: upper case, backslashes, no long-path prefix.
-std::wstring comparable(std::wstring path) {
+// `path` with one spelling per name: no extended-length prefix, upper case, backslashes.
+std::wstring comparable(const std::wstring& original) {
+  std::wstring path = plainPath(original);
   for (wchar_t& unit : path) {
     if (unit == L'/') unit = L'\\';
     const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
     if (!surrogate) unit = static_cast<wchar_t>(simpleUpperCase(static_cast<char32_t>(unit)));
   }
-  if (startsWith(path, kSharePrefix)) return L"\\\\" + path.substr(std::wstring(kSharePrefix).size());
-  if (startsWith(path, kLocalPrefix)) return path.substr(std::wstring(kLocalPrefix).size());
   return path;
 }
 

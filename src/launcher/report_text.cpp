@@ -2,6 +2,8 @@
 
 #include <boost/locale/encoding_utf.hpp>
 
+#include "launcher/path_forms.h"
+
 namespace zipstart {
 
 std::string utf8Of(const std::wstring& text) {
@@ -13,7 +15,8 @@ std::wstring utf16Of(const std::string& utf8) {
 }
 
 std::string quotedPath(const boost::filesystem::path& path) {
-  return "\"" + boost::locale::conv::utf_to_utf<char>(path.native(), boost::locale::conv::skip) + "\"";
+  return "\"" + utf8Of(plainPath(boost::locale::conv::utf_to_utf<wchar_t>(path.native(), boost::locale::conv::skip))) +
+         "\"";
 }
 
 std::string withQuotedPath(const std::string& text, const boost::filesystem::path& path) {

@@ -10,7 +10,8 @@ namespace zipstart {
 std::string utf8Of(const std::wstring& text);
 std::wstring utf16Of(const std::string& utf8);
 
-// `path` as UTF-8, in double quotes, converted without the path library's facet.
+// `path` as UTF-8, in double quotes, converted without the path library's facet, and in plain form
+// (path_forms.h), as people read paths; past the plain form's limit too.
 std::string quotedPath(const boost::filesystem::path& path);
 
 // `text`, then a space and quotedPath(path) unless `path` is empty.

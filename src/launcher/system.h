@@ -38,11 +38,12 @@ class SystemError : public std::runtime_error {
   boost::filesystem::path path_;
 };
 
-// A program for the launcher to start: the file that is run (absolute, never searched for) and the
-// whole command line, whose first token names that same file.
+// A program for the launcher to start: the file that is run (absolute, never searched for), the
+// whole command line, whose first token names that same file, and the folder it starts in.
 struct StartCommand {
   std::wstring program;
   std::wstring commandLine;
+  std::wstring currentDirectory;
 };
 
 // The error code Windows gives for a name that is taken; the host systems map theirs to it.
@@ -87,7 +88,9 @@ class System {
   // Fills `buffer` with `size` bytes from the system's cryptographic random source.
   virtual void fillRandom(unsigned char* buffer, std::size_t size) = 0;
 
-  // The user's temporary directory, absolute and in its long form. It need not exist.
+  // The user's temporary directory, absolute and in its long form (no 8.3 short names). On Windows
+  // in extended-length form ("\\?\C:\...", see path_forms.h), so that every path below it reaches
+  // the system whole, however long. It need not exist.
   virtual boost::filesystem::path temporaryDirectory() = 0;
 
   // The system directory (System32 on Windows), absolute, without a trailing separator.
@@ -99,13 +102,13 @@ class System {
   // exists already (a directory, a file or a link).
   virtual void createPrivateDirectory(const boost::filesystem::path& path) = 0;
 
-  // Starts `command` (its command line is writable: CreateProcessW may modify it) with `workDir` as
-  // its current directory, lets it take the foreground and waits for it without limit; then waits
-  // on, without limit, while any program it started (directly or not) whose file lies inside
-  // `workDir` still runs. Programs whose files lie elsewhere are not waited for, nor, where the
-  // system cannot group the started programs, anything but the program itself. Returns the exit
-  // code of the program started; throws SystemError when it cannot be started or its exit code
-  // cannot be read.
+  // Starts `command` (its command line is writable: CreateProcessW may modify it) in its current
+  // directory, lets it take the foreground and waits for it without limit; then waits on, without
+  // limit, while any program it started (directly or not) whose file lies inside `workDir` (in any
+  // of its forms) still runs. Programs whose files lie elsewhere are not waited for, nor, where
+  // the system cannot group the started programs, anything but the program itself. Returns the
+  // exit code of the program started; throws SystemError when it cannot be started or its exit
+  // code cannot be read.
   virtual std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) = 0;
 
   // Run markers: a file beside each working directory that says a launcher made it and shows,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
 
+#include "launcher/entry_path.h"
+#include "launcher/path_forms.h"
 #include "launcher/report_text.h"
 
 namespace zipstart {
@@ -26,6 +28,23 @@ std::wstring relativeToCurrentDirectory(std::wstring name) {
   return L".\\" + name;
 }
 
+// Where the target lies: as spelled, below the working directory's plain form, while that fits a
+// plain path; past that, in the only form Windows takes whole, whose separators must be '\' and
+// which has no "." to skip.
+std::wstring targetPathIn(const std::wstring& workDir, const std::string& target) {
+  const std::wstring spelled = pathIn(plainPath(workDir), utf16Of(target));
+  if (spelled.size() <= kPlainPathLimit) return spelled;
+  std::wstring path = workDir;
+  for (const std::string& component : entryPathComponents(target)) path += L"\\" + utf16Of(component);
+  return path;
+}
+
+// The working directory as a current directory: plain wherever it can be.
+std::wstring currentDirectoryOf(const std::wstring& workDir) {
+  const std::wstring plain = plainPath(workDir);
+  return plain.size() <= kCurrentDirectoryLimit ? plain : workDir;
+}
+
 std::wstring withArguments(const std::wstring& commandLine, const std::string& arguments) {
   return arguments.empty() ? commandLine : commandLine + L" " + utf16Of(arguments);
 }
@@ -33,24 +52,25 @@ std::wstring withArguments(const std::wstring& commandLine, const std::string& a
 }  // namespace
 
 std::optional<fs::path> findTarget(const fs::path& workDir, const std::string& name) {
-  fs::path targetPath = workDir / fs::path(name);
+  fs::path targetPath = workDir / entryPath(name);
   if (fs::status(targetPath).type() == fs::file_not_found) return std::nullopt;
   return targetPath;
 }
 
 StartCommand startCommand(const TargetKind& kind, const std::wstring& systemDir, const std::wstring& workDir,
                           const std::string& target, const std::string& arguments) {
-  const std::wstring name = utf16Of(target);
+  const std::wstring currentDirectory = currentDirectoryOf(workDir);
   if (kind.way == StartWay::kDirect) {
-    const std::wstring targetPath = pathIn(workDir, name);
-    return {targetPath, withArguments(quoted(targetPath), arguments)};
+    const std::wstring targetPath = targetPathIn(workDir, target);
+    return {targetPath, withArguments(quoted(targetPath), arguments), currentDirectory};
   }
   const std::wstring program = pathIn(systemDir, utf16Of(kind.program));
   const std::wstring head = quoted(program) + L" " + utf16Of(kind.options) + L" ";
   const std::string readArguments = arguments.substr(0, arguments.find('\0'));
   if (kind.way == StartWay::kCommandInterpreter)
-    return {program, head + quoted(withArguments(quoted(relativeToCurrentDirectory(name)), readArguments))};
-  return {program, withArguments(head + quoted(pathIn(workDir, name)), readArguments)};
+    return {program, head + quoted(withArguments(quoted(relativeToCurrentDirectory(utf16Of(target))), readArguments)),
+            currentDirectory};
+  return {program, withArguments(head + quoted(targetPathIn(workDir, target)), readArguments), currentDirectory};
 }
 
 }  // namespace zipstart

@@ -6,6 +6,14 @@
 
 namespace zipstart {
 
+std::wstring fullPathOf(const std::wstring& path) {
+  std::wstring buffer(kLongestPath, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), kLongestPath, buffer.data(), nullptr);
+  if (length == 0 || length >= kLongestPath) return path;
+  buffer.resize(length);
+  return buffer;
+}
+
 std::wstring longPathOf(const std::wstring& path) {
   std::wstring buffer(kLongestPath, L'\0');
   const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), kLongestPath);

@@ -8,6 +8,11 @@ namespace zipstart {
 // The longest path Windows handles, in UTF-16 units with the terminating NUL.
 inline constexpr unsigned kLongestPath = 32768;
 
+// `path` made absolute (against the current directory) and normalised as Windows does: '/' as
+// '\', "." and ".." resolved, trailing dots and spaces of names dropped; `path` itself when that
+// fails.
+std::wstring fullPathOf(const std::wstring& path);
+
 // `path` with every 8.3 short name replaced by the long one, as process image names and most
 // system calls give it; `path` itself when it has none or cannot be read.
 std::wstring longPathOf(const std::wstring& path);

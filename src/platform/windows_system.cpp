@@ -4,6 +4,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "launcher/path_forms.h"
 #include "launcher/resource_ids.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
@@ -29,9 +30,12 @@ void WindowsSystem::fillRandom(unsigned char* buffer, std::size_t size) {
 
 boost::filesystem::path WindowsSystem::temporaryDirectory() {
   boost::system::error_code error;
-  boost::filesystem::path path = boost::filesystem::temp_directory_path(error);
+  const boost::filesystem::path path = boost::filesystem::temp_directory_path(error);
   if (error) throw SystemError(static_cast<std::uint32_t>(error.value()), "finding the temporary directory");
-  return longPathOf(path.wstring());
+  // Resolved first: the extended form takes "." and ".." as names, and a relative TEMP has no form.
+  const std::optional<std::wstring> extended = extendedLengthPath(fullPathOf(path.wstring()));
+  if (!extended) throw SystemError(ERROR_BAD_PATHNAME, "finding the temporary directory", path);
+  return longPathOf(*extended);
 }
 
 boost::filesystem::path WindowsSystem::systemDirectory() {
@@ -53,7 +57,7 @@ std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::file
   PROCESS_INFORMATION started = {};
   // Suspended until it is in the job, so that nothing it starts can escape the job.
   if (!CreateProcessW(command.program.c_str(), command.commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                      nullptr, workDir.c_str(), &startup, &started))
+                      nullptr, command.currentDirectory.c_str(), &startup, &started))
     throw SystemError(GetLastError(), "starting the target", workDir);
   const OwnedHandle thread(started.hThread);
   const OwnedHandle process(started.hProcess);

@@ -1,6 +1,7 @@
 // Starting the target: where it is looked for, what it is given, and the exit code that results.
 #include <gmock/gmock.h>
 
+#include "corpus.h"
 #include "launcher_case.h"
 
 namespace e2e {
@@ -57,6 +58,24 @@ TEST(Launch, FindsTargetsInSubfoldersAndKeepsTheirSpelling) {
     EXPECT_EQ(reportValue(outcome.report, "argc"), "1") << row.target;
     EXPECT_THAT(outcome.leftovers, IsEmpty()) << row.target;
   }
+}
+
+// Windows takes paths this long only in the extended-length form, which the unit and platform
+// tests check; Wine takes any form, so this run checks that the whole way works with it. Wine
+// starts no program from a path past the limit, in any form: the target lies higher up.
+TEST(Launch, ExtractsATreeDeeperThanThePlainPathLimitAndStartsTheTargetInIt) {
+  const std::string top = "deep " + std::string(95, 'a');
+  const std::string deep = top + "\\deep " + std::string(95, 'b') + "\\deep " + std::string(95, 'c');
+  const Outcome outcome = runLauncher(payload("deep.zip", top + "/setup.exe"));
+  EXPECT_EQ(outcome.exitCode, 0u);
+  const std::string workDir = workDirOf(outcome);
+  EXPECT_EQ(workDir.find("\\\\?\\"), std::string::npos) << "the current directory is plain";
+  EXPECT_EQ(reportValue(outcome.report, "argv[0]"), workDir + "\\" + top + "/setup.exe");
+  const std::string readme = deep + "\\data\\readme.txt";
+  EXPECT_GT(workDir.size() + 1 + readme.size(), 300u);
+  // Size and CRC-32 of "readme".
+  EXPECT_THAT(reportedTree(outcome.report), testing::Contains("file-content: 6 873586f3 " + readme));
+  EXPECT_THAT(outcome.leftovers, IsEmpty());
 }
 
 TEST(Launch, TargetsThatAreAbsentOrCannotStartExitWithOneAndLeaveNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -9,9 +10,14 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "fake_system.h"
+#include "launcher/entry_path.h"
+#include "launcher/path_forms.h"
+#include "launcher/report_text.h"
 #include "launcher/resource_ids.h"
 #include "launcher/run.h"
+#include "launcher/run_log.h"
 #include "scratch_dir.h"
+#include "zip_builder.h"
 
 namespace fs = boost::filesystem;
 
@@ -129,6 +135,41 @@ TEST_F(RunTest, StartsAPackageThroughTheSystemsInstaller) {
   EXPECT_EQ(system_.started.program, L"C:\\Windows\\System32\\msiexec.exe");
   EXPECT_EQ(system_.started.commandLine,
             L"\"C:\\Windows\\System32\\msiexec.exe\" /i \"" + (seenWorkDir / "product.msi").wstring() + L"\" /quiet");
+  EXPECT_TRUE(temporaryDirectoryIsEmpty());
+}
+
+// Windows does not enforce its plain-path limit where these tests run, so the test takes the
+// seam's extended-length temporary directory and checks the forms that reach the system: a tree
+// deeper than the limit is written and removed through it, the target past the limit is named
+// in it, and the current directory and the log stay plain.
+TEST_F(RunTest, ExtractsStartsAndRemovesATreeDeeperThanThePlainPathLimit) {
+  system_.tempDir = *zipstart::extendedLengthPath(temp_.path().wstring());
+  const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  system_.resources[IDR_ARCHIVE] = zip_builder::build({zip_builder::Entry(deep + "/setup.exe", "MZ"),
+                                                       zip_builder::Entry("./" + deep + "/./data.txt", "payload"),
+                                                       zip_builder::Entry("top\\note.txt", "note")})
+                                       .bytes;
+  system_.resources[IDR_TARGET] = "./" + deep + "/setup.exe";
+  system_.environment[zipstart::kLogVariable] = L"run.log";
+  std::wstring workDir;
+  std::string dataSeen;
+  system_.whileRunning = [&](const fs::path& seen) {
+    workDir = seen.wstring();
+    boost::filesystem::ifstream(seen / zipstart::entryPath(deep + "/data.txt")) >> dataSeen;
+  };
+  EXPECT_EQ(zipstart::runLauncher(system_), 0u);
+  EXPECT_EQ(workDir.rfind(L"\\\\?\\", 0), 0u) << "the working directory reaches the system in extended form";
+  EXPECT_EQ(dataSeen, "payload");
+  const std::wstring wideDeep(deep.begin(), deep.end());
+  std::wstring backslashedDeep = wideDeep;
+  std::replace(backslashedDeep.begin(), backslashedDeep.end(), L'/', L'\\');
+  EXPECT_GT(system_.started.program.size(), 300u);
+  EXPECT_EQ(system_.started.program, workDir + L"\\" + backslashedDeep + L"\\setup.exe");
+  EXPECT_EQ(system_.started.currentDirectory, zipstart::plainPath(workDir));
+  const std::string& log = system_.files[L"run.log"];
+  EXPECT_NE(log.find("working directory: \"" + zipstart::utf8Of(zipstart::plainPath(workDir)) + "\""),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(temporaryDirectoryIsEmpty());
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/path.hpp>
 #include <string>
 
+#include "launcher/entry_path.h"
 #include "launcher/inside_folder.h"
+#include "launcher/path_forms.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
 
@@ -11,7 +14,8 @@ namespace {
 using namespace std::string_literals;
 
 const std::wstring kSystem = L"C:\\Windows\\System32";
-const std::wstring kWork = L"C:\\Temp dir\\ab12";
+const std::wstring kWork = L"C:\\Temp dir\\ab12";   // as Windows takes it in plain form
+const std::wstring kSeamWork = L"\\\\?\\" + kWork;  // as the seam gives it
 
 struct CommandCase {
   const char* label;
@@ -27,9 +31,10 @@ TEST_P(StartCommandTest, StartsEachKindTheWayWindowsWould) {
   const CommandCase& row = GetParam();
   const zipstart::TargetKind* kind = zipstart::findTargetKind(row.target);
   ASSERT_NE(kind, nullptr) << row.label;
-  const zipstart::StartCommand command = zipstart::startCommand(*kind, kSystem, kWork, row.target, row.arguments);
+  const zipstart::StartCommand command = zipstart::startCommand(*kind, kSystem, kSeamWork, row.target, row.arguments);
   EXPECT_EQ(command.program, row.program) << row.label;
   EXPECT_EQ(command.commandLine, row.commandLine) << row.label;
+  EXPECT_EQ(command.currentDirectory, kWork) << row.label;
 }
 
 const std::wstring kSetup = kWork + L"\\setup.exe";
@@ -80,6 +85,80 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"package, single NUL for none", "sub/Product.MSI", "\0"s, kMsiexec,
                     L"\"" + kMsiexec + L"\" /i \"" + kWork + L"\\sub/Product.MSI\""},
         CommandCase{"patch", "fix.msp", "/qn", kMsiexec, L"\"" + kMsiexec + L"\" /p \"" + kWork + L"\\fix.msp\" /qn"}));
+
+// Past the plain form's limit only the extended form names a file whole, and only with '\\' between
+// names and no "." among them; the current directory stays plain while it can.
+TEST(StartCommandPaths, PlainWhereTheyFitExtendedBeyond) {
+  const std::wstring deep(100, L'd');
+  const std::string deepName(100, 'd');
+  const std::wstring shareWork = L"\\\\?\\UNC\\server\\share\\t\\ab12";
+  // A working directory one unit too long to be a current directory.
+  const std::wstring longWork = L"\\\\?\\C:\\" + std::wstring(zipstart::kCurrentDirectoryLimit - 2, L'w');
+  // Targets whose plain path is exactly as long as allowed, and one unit longer.
+  const std::string fits(zipstart::kPlainPathLimit - kWork.size() - 1 - 4, 'f');
+  const std::string over = fits + "o";
+  struct Row {
+    const char* label;
+    std::wstring workDir;
+    std::string target;
+    std::wstring program;
+    std::wstring commandLine;
+    std::wstring currentDirectory;
+  };
+  const Row rows[] = {
+      {"deep program, components joined by '\\', \".\" and doubled separators dropped", kSeamWork,
+       "./" + deepName + "/./" + deepName + "//" + deepName + "/setup.exe",
+       kSeamWork + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\setup.exe",
+       L"\"" + kSeamWork + L"\\" + deep + L"\\" + deep + L"\\" + deep + L"\\setup.exe\"", kWork},
+      {"plain path at the limit", kSeamWork, fits + ".exe",
+       kWork + L"\\" + std::wstring(fits.begin(), fits.end()) + L".exe",
+       L"\"" + kWork + L"\\" + std::wstring(fits.begin(), fits.end()) + L".exe\"", kWork},
+      {"one unit past the limit", kSeamWork, over + ".exe",
+       kSeamWork + L"\\" + std::wstring(over.begin(), over.end()) + L".exe",
+       L"\"" + kSeamWork + L"\\" + std::wstring(over.begin(), over.end()) + L".exe\"", kWork},
+      {"deep package", kSeamWork, deepName + "/" + deepName + "/" + deepName + "/p.msi", kSystem + L"\\msiexec.exe",
+       L"\"" + kSystem + L"\\msiexec.exe\" /i \"" + kSeamWork + L"\\" + deep + L"\\" + deep + L"\\" + deep +
+           L"\\p.msi\"",
+       kWork},
+      {"deep script, named from the current directory", kSeamWork,
+       deepName + "/" + deepName + "/" + deepName + "/s.cmd", kSystem + L"\\cmd.exe",
+       L"\"" + kSystem + L"\\cmd.exe\" /d /c \"\".\\" + deep + L"\\" + deep + L"\\" + deep + L"\\s.cmd\"\"", kWork},
+      {"share", shareWork, "setup.exe", L"\\\\server\\share\\t\\ab12\\setup.exe",
+       L"\"\\\\server\\share\\t\\ab12\\setup.exe\"", L"\\\\server\\share\\t\\ab12"},
+      {"working directory too long to be a current directory", longWork, "setup.exe", longWork + L"\\setup.exe",
+       L"\"" + longWork + L"\\setup.exe\"", longWork},
+  };
+  for (const Row& row : rows) {
+    const zipstart::StartCommand command =
+        zipstart::startCommand(*zipstart::findTargetKind(row.target), kSystem, row.workDir, row.target, "");
+    EXPECT_EQ(command.program, row.program) << row.label;
+    EXPECT_EQ(command.commandLine, row.commandLine) << row.label;
+    EXPECT_EQ(command.currentDirectory, row.currentDirectory) << row.label;
+  }
+}
+
+// The working directory comes in extended-length form, where Windows resolves nothing: every entry
+// must land below it with '\\' between names and no "." among them, whatever separators its name
+// uses.
+TEST(EntryPath, JoinsBelowAnExtendedLengthWorkDirWithBackslashesOnly) {
+  const std::wstring workDir = L"\\\\?\\C:\\Temp\\ab12";
+  struct Row {
+    std::string name;
+    std::wstring joined;
+  };
+  const Row rows[] = {
+      {"setup.exe", workDir + L"\\setup.exe"},
+      {"./setup.exe", workDir + L"\\setup.exe"},
+      {".\\setup.exe", workDir + L"\\setup.exe"},
+      {"a/./b/c.txt", workDir + L"\\a\\b\\c.txt"},
+      {"sub\\deeper/x.txt", workDir + L"\\sub\\deeper\\x.txt"},
+      {"./docs/", workDir + L"\\docs"},
+      {"fonts/", workDir + L"\\fonts"},
+      {"./", workDir},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ((boost::filesystem::path(workDir) / zipstart::entryPath(row.name)).wstring(), row.joined) << row.name;
+}
 
 TEST(TargetKind, RefusesWhatTheLauncherCannotStartSafely) {
   struct Row {
