@@ -2,7 +2,7 @@
 // payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
-// by strerror.
+// by strerror. There is no display: the progress window is never shown.
 #pragma once
 
 #include <string>
@@ -18,6 +18,8 @@ class HostSystem : public zipstart::System {
   zipstart::PayloadView loadBinaryResource(int id) override;
   std::wstring errorMessage(std::uint32_t code) override;
   void writeDebugOutput(const std::wstring& text) override;
+  std::unique_ptr<zipstart::ProgressWindow> openProgressWindow(const std::wstring& title,
+                                                               zipstart::ExtractionProgress& progress) override;
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
   void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;

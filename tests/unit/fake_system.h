@@ -4,15 +4,27 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/system.h"
 
 class FakeSystem : public zipstart::System {
+  // Counts itself as open while it lives.
+  class Window : public zipstart::ProgressWindow {
+   public:
+    explicit Window(int& open) : open_(open) { ++open_; }
+    ~Window() override { --open_; }
+
+   private:
+    int& open_;
+  };
+
  public:
   static constexpr std::uint32_t kResourceTypeNotFound = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
 
@@ -30,6 +42,12 @@ class FakeSystem : public zipstart::System {
   bool repeatRandom = false;  // every draw gives the same bytes
   zipstart::StartCommand started;
   int starts = 0;
+  // The progress window: called on each attempt to open one (on the opening thread), before it
+  // fails with `progressWindowError` if that is set; the titles of those opened; how many are open.
+  std::function<void(zipstart::ExtractionProgress&)> onProgressWindow = [](zipstart::ExtractionProgress&) {};
+  std::optional<std::uint32_t> progressWindowError;
+  std::vector<std::wstring> progressWindowTitles;
+  int openProgressWindows = 0;
 
   zipstart::PayloadView loadBinaryResource(int id) override {
     if (loaderErrors.count(id)) throw zipstart::SystemError(loaderErrors[id], "loading resource");
@@ -42,6 +60,14 @@ class FakeSystem : public zipstart::System {
   std::wstring errorMessage(std::uint32_t code) override { return L"message " + std::to_wstring(code); }
 
   void writeDebugOutput(const std::wstring& text) override { debugOutput += text; }
+
+  std::unique_ptr<zipstart::ProgressWindow> openProgressWindow(const std::wstring& title,
+                                                               zipstart::ExtractionProgress& progress) override {
+    onProgressWindow(progress);
+    if (progressWindowError) throw zipstart::SystemError(*progressWindowError, "opening the progress window");
+    progressWindowTitles.push_back(title);
+    return std::make_unique<Window>(openProgressWindows);
+  }
 
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override {
     const auto found = environment.find(name);
