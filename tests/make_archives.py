@@ -7,6 +7,7 @@ or one of the Windows Installer packages in PACKAGES_DIR (installs.msi, refuses.
 contents are fixed so that a failing case can be rebuilt and opened by hand.
 """
 import os
+import random
 import sys
 import zipfile
 
@@ -66,11 +67,24 @@ def basic_archives(probe, packages):
     }
 
 
+# Large enough to take seconds to extract under Wine, small as an archive: 300 files of 1 MiB
+# that repeat a random 4 KiB block, which deflate cannot shrink to nothing but shrinks well.
+SLOW_FILES = 300
+SLOW_FILE_BLOCKS = 256
+
+
+def slow_archive():
+    block = random.Random(20).randbytes(4096)
+    return [("setup.exe", None)] + [(f"data/part{number:03}.bin", block * SLOW_FILE_BLOCKS)
+                                    for number in range(SLOW_FILES)]
+
+
 def main(probe_path, packages, output_dir):
     os.makedirs(output_dir, exist_ok=True)
     probe = read(probe_path)
     for name, entries in basic_archives(probe, packages).items():
         write(os.path.join(output_dir, name), entries, probe)
+    write(os.path.join(output_dir, "slow.zip"), slow_archive(), probe)
 
 
 if __name__ == "__main__":
