@@ -67,16 +67,21 @@ def basic_archives(probe, packages):
     }
 
 
-# Large enough to take seconds to extract under Wine, small as an archive: 300 files of 1 MiB
-# that repeat a random 4 KiB block, which deflate cannot shrink to nothing but shrinks well.
-SLOW_FILES = 300
+# Long enough to extract under Wine for a window to be seen and cancelled, small as an archive:
+# files of 1 MiB that repeat a random 4 KiB block (which deflate shrinks well), each followed by
+# small files, which cost the time of creating a file each.
+SLOW_LARGE_FILES = 300
+SLOW_SMALL_FILES_EACH = 20
 SLOW_FILE_BLOCKS = 256
 
 
 def slow_archive():
     block = random.Random(20).randbytes(4096)
-    return [("setup.exe", None)] + [(f"data/part{number:03}.bin", block * SLOW_FILE_BLOCKS)
-                                    for number in range(SLOW_FILES)]
+    entries = [("setup.exe", None)]
+    for number in range(SLOW_LARGE_FILES):
+        entries.append((f"data/part{number:03}.bin", block * SLOW_FILE_BLOCKS))
+        entries += [(f"data/{number:03}/small{small:02}.txt", b"small") for small in range(SLOW_SMALL_FILES_EACH)]
+    return entries
 
 
 def main(probe_path, packages, output_dir):
