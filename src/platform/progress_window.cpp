@@ -35,7 +35,7 @@ DWORD lastErrorOr(DWORD fallback) {
   return error != 0 ? error : fallback;
 }
 
-bool registerWindowClass(HINSTANCE module) {
+bool registerWindowClass(HINSTANCE module, WNDPROC procedure) {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.hInstance = module;
@@ -43,7 +43,7 @@ bool registerWindowClass(HINSTANCE module) {
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.hIcon = LoadIconW(module, MAKEINTRESOURCEW(IDI_APPLICATION_ICON));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpfnWndProc = procedure;
   return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
@@ -104,12 +104,10 @@ DWORD WindowsProgressWindow::open(const std::wstring& title) {
   if (!font_) return lastErrorOr(kNoReasonGiven);
 
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  if (!registerWindowClass(module)) return lastErrorOr(kNoReasonGiven);
+  if (!registerWindowClass(module, &windowProcedure)) return lastErrorOr(kNoReasonGiven);
   window_ = CreateWindowExW(kWindowExStyle, kProgressWindowClass, title.c_str(), kWindowStyle, 0, 0, 0, 0, nullptr,
-                            nullptr, module, nullptr);
+                            nullptr, module, this);
   if (window_ == nullptr) return lastErrorOr(kNoReasonGiven);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
 
   TEXTMETRICW text = {};
   const HDC context = GetDC(window_);
@@ -149,12 +147,16 @@ HWND WindowsProgressWindow::addControl(const wchar_t* className, DWORD style, co
 }
 
 LRESULT CALLBACK WindowsProgressWindow::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The object comes with the window's first message; what comes before it has the default answer.
+  if (message == WM_NCCREATE)
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
   auto* self = reinterpret_cast<WindowsProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->handle(message, wParam, lParam);
+  return self->handle(window, message, wParam, lParam);
 }
 
-LRESULT WindowsProgressWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowsProgressWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
       refresh();
@@ -169,14 +171,14 @@ LRESULT WindowsProgressWindow::handle(UINT message, WPARAM wParam, LPARAM lParam
       cancel();
       return 0;
     case kCloseMessage:
-      DestroyWindow(window_);
+      DestroyWindow(window);
       return 0;
     case WM_DESTROY:
-      KillTimer(window_, kRefreshTimer);
+      KillTimer(window, kRefreshTimer);
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

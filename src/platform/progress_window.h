@@ -34,7 +34,8 @@ class WindowsProgressWindow : public ProgressWindow {
   };
 
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // `window` is window_, which is not yet set while the window is being created.
+  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // The window's thread: opens it, reports to `opened` (0 or the error code), runs its messages.
   void run(const std::wstring& title, std::promise<DWORD>& opened);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "launcher_case.h"
@@ -38,27 +39,42 @@ HWND childOfClass(HWND window, const std::wstring& className) {
   return nullptr;
 }
 
-TEST(Progress, ShowsTheTitleAndTheAmountWhileExtractingAndCancelEndsTheRunWith1602) {
-  const fs::path log = caseFolder() / "log.txt";
-  const Outcome outcome = runLauncherWhile(slowPayload(true), {{L"ZIPSTART_LOG", log.wstring()}}, [](HANDLE launcher) {
-    const HWND window = waitForWindow(launcher, kWindowClass, kWindowLimit);
-    ASSERT_NE(window, nullptr) << "no progress window appeared";
-    EXPECT_EQ(textOf(window), kWideTitle);
-    const HWND amount = childOfClass(window, L"Static");
-    ASSERT_NE(amount, nullptr);
-    EXPECT_TRUE(std::regex_match(textOf(amount), std::wregex(L"\\d+ MB of \\d+ MB"))) << textOf(amount);
-    const HWND cancel = childOfClass(window, L"Button");
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(textOf(cancel), L"Cancel");
-    saveScreenshot(window, caseFolder() / "progress-window.bmp");
-    SendMessageW(cancel, BM_CLICK, 0, 0);
-  });
-  EXPECT_EQ(outcome.exitCode, kExitCancelled);
-  EXPECT_THAT(outcome.report, IsEmpty()) << "the target ran";
-  EXPECT_THAT(outcome.leftovers, IsEmpty());
-  const std::string last = logLines(log).back();
-  EXPECT_THAT(last, StartsWith("failed: extracting ("));
-  EXPECT_THAT(last, HasSubstr("the user cancelled the extraction"));
+// Each way a user stops the extraction, pressed on the window the launcher shows.
+struct StopRow {
+  const char* label;
+  std::function<void(HWND window, HWND cancel)> stop;
+};
+
+TEST(Progress, ShowsTheTitleAndTheAmountWhileExtractingAndEachWayToStopEndsTheRunWith1602) {
+  const StopRow rows[] = {
+      {"Cancel pressed", [](HWND, HWND cancel) { SendMessageW(cancel, BM_CLICK, 0, 0); }},
+      {"window closed", [](HWND window, HWND) { PostMessageW(window, WM_CLOSE, 0, 0); }},
+      {"Esc", [](HWND, HWND cancel) { PostMessageW(cancel, WM_KEYDOWN, VK_ESCAPE, 0); }},
+  };
+  for (const StopRow& row : rows) {
+    const fs::path log = caseFolder() / "log.txt";
+    fs::remove(log);
+    const Outcome outcome =
+        runLauncherWhile(slowPayload(true), {{L"ZIPSTART_LOG", log.wstring()}}, [&](HANDLE launcher) {
+          const HWND window = waitForWindow(launcher, kWindowClass, kWindowLimit);
+          ASSERT_NE(window, nullptr) << row.label << ": no progress window appeared";
+          EXPECT_EQ(textOf(window), kWideTitle) << row.label;
+          const HWND amount = childOfClass(window, L"Static");
+          ASSERT_NE(amount, nullptr) << row.label;
+          EXPECT_TRUE(std::regex_match(textOf(amount), std::wregex(L"\\d+ MB of \\d+ MB"))) << textOf(amount);
+          const HWND cancel = childOfClass(window, L"Button");
+          ASSERT_NE(cancel, nullptr) << row.label;
+          EXPECT_EQ(textOf(cancel), L"Cancel") << row.label;
+          if (&row == &rows[0]) saveScreenshot(window, caseFolder() / "progress-window.bmp");
+          row.stop(window, cancel);
+        });
+    EXPECT_EQ(outcome.exitCode, kExitCancelled) << row.label;
+    EXPECT_THAT(outcome.report, IsEmpty()) << row.label << ": the target ran";
+    EXPECT_THAT(outcome.leftovers, IsEmpty()) << row.label;
+    const std::string last = logLines(log).back();
+    EXPECT_THAT(last, StartsWith("failed: extracting (")) << row.label;
+    EXPECT_THAT(last, HasSubstr("the user cancelled the extraction")) << row.label;
+  }
 }
 
 TEST(Progress, WithoutATitleNoWindowIsEverCreated) {
