@@ -26,8 +26,6 @@ class FakeSystem : public zipstart::System {
   };
 
  public:
-  static constexpr std::uint32_t kResourceTypeNotFound = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
-
   boost::filesystem::path tempDir;
   std::map<int, std::string> resources;
   std::map<int, std::uint32_t> loaderErrors;
@@ -52,7 +50,7 @@ class FakeSystem : public zipstart::System {
   zipstart::PayloadView loadBinaryResource(int id) override {
     if (loaderErrors.count(id)) throw zipstart::SystemError(loaderErrors[id], "loading resource");
     const auto found = resources.find(id);
-    if (found == resources.end()) throw zipstart::SystemError(kResourceTypeNotFound, "loading resource");
+    if (found == resources.end()) throw zipstart::SystemError(zipstart::kErrorResourceTypeNotFound, "loading resource");
     if (found->second.empty()) return {};
     return {found->second.data(), static_cast<std::uint32_t>(found->second.size())};
   }
