@@ -12,8 +12,17 @@ else()
   set(ZIPSTART_WINE_LOADER ${ZIPSTART_WINE_DIR}/wine)
 endif()
 set(ZIPSTART_WINESERVER ${ZIPSTART_WINE_DIR}/wineserver)
-set(ZIPSTART_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
+# A Wine session (one prefix's wineserver) draws on the display of the program that started it, or
+# on none. The tree's prefix runs everything without a display; the tests of the progress window
+# run on a virtual display in a prefix of their own (tests/run_on_display.sh).
+set(ZIPSTART_DISPLAY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix-display)
+set(ZIPSTART_WINEPREFIX ${ZIPSTART_DISPLAY_WINEPREFIX})
+set(ZIPSTART_WINE_DISPLAY keep)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run-display.sh @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ZIPSTART_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(ZIPSTART_WINE_DISPLAY none)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)

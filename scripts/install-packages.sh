@@ -13,6 +13,8 @@ host_kind=${1:?usage: install-packages.sh 32bit|64bit-only|twin-requested}
 packages=(
   g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build bison dpkg-dev
   googletest python3-pefile wine
+  # a virtual display for the tests of the progress window, and the README's screenshot
+  xvfb xauth python3-pil
   # Windows Installer packages for the tests that start them
   wixl
   zip unzip p7zip-full libarchive-tools xz-utils bzip2

@@ -7,6 +7,7 @@ or one of the Windows Installer packages in PACKAGES_DIR (installs.msi, refuses.
 contents are fixed so that a failing case can be rebuilt and opened by hand.
 """
 import os
+import random
 import sys
 import zipfile
 
@@ -72,11 +73,29 @@ def basic_archives(probe, packages):
     }
 
 
+# Long enough to extract under Wine for a window to be seen and cancelled, small as an archive:
+# files of 1 MiB that repeat a random 4 KiB block (which deflate shrinks well), each followed by
+# small files, which cost the time of creating a file each.
+SLOW_LARGE_FILES = 300
+SLOW_SMALL_FILES_EACH = 20
+SLOW_FILE_BLOCKS = 256
+
+
+def slow_archive():
+    block = random.Random(20).randbytes(4096)
+    entries = [("setup.exe", None)]
+    for number in range(SLOW_LARGE_FILES):
+        entries.append((f"data/part{number:03}.bin", block * SLOW_FILE_BLOCKS))
+        entries += [(f"data/{number:03}/small{small:02}.txt", b"small") for small in range(SLOW_SMALL_FILES_EACH)]
+    return entries
+
+
 def main(probe_path, packages, output_dir):
     os.makedirs(output_dir, exist_ok=True)
     probe = read(probe_path)
     for name, entries in basic_archives(probe, packages).items():
         write(os.path.join(output_dir, name), entries, probe)
+    write(os.path.join(output_dir, "slow.zip"), slow_archive(), probe)
 
 
 if __name__ == "__main__":

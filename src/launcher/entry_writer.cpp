@@ -19,9 +19,9 @@ constexpr int kRawDeflateWindowBits = -15;
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
 
 // Copies all of `in` to `out`, refusing the first byte past the entry's uncompressed size. Returns the CRC-32
-// of what was copied and adds its length to `copied`.
+// of what was copied and adds its length to `copied` and, as it goes, to `progress`.
 std::uint32_t copyBounded(std::istream& in, NewFile& out, std::vector<char>& buffer, const ZipEntry& entry,
-                          std::uint64_t& copied) {
+                          std::uint64_t& copied, ExtractionProgress& progress) {
   Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     const auto count = static_cast<std::size_t>(in.gcount());
@@ -31,13 +31,14 @@ std::uint32_t copyBounded(std::istream& in, NewFile& out, std::vector<char>& buf
     copied += count;
     crc.update(buffer.data(), static_cast<unsigned>(count));
     out.write(buffer.data(), count);
+    progress.add(count);
   }
   return crc.checksum();
 }
 
 }  // namespace
 
-EntryWriter::EntryWriter() : buffer_(kCopyBufferSize) {}
+EntryWriter::EntryWriter(ExtractionProgress& progress) : progress_(progress), buffer_(kCopyBufferSize) {}
 
 void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path) {
   Poco::MemoryInputStream stored(data, static_cast<std::streamsize>(entry.compressedSize));
@@ -56,7 +57,7 @@ void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::fi
     throw damagedEntry(entry.name, "another entry wrote the same file");
   }
   std::uint64_t copied = 0;
-  const std::uint32_t crc = copyBounded(in, *out, buffer_, entry, copied);
+  const std::uint32_t crc = copyBounded(in, *out, buffer_, entry, copied, progress_);
   out->close();
   if (copied != entry.uncompressedSize)
     throw damagedEntry(entry.name, "its data ends after " + std::to_string(copied) + " of the listed " +

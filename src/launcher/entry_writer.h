@@ -4,6 +4,7 @@
 #include <boost/filesystem/path.hpp>
 #include <vector>
 
+#include "launcher/extraction_progress.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {
@@ -12,7 +13,8 @@ namespace zipstart {
 // One writer per thread: it is not shared.
 class EntryWriter {
  public:
-  EntryWriter();
+  // Every byte written is added to `progress`, which must outlive the writer.
+  explicit EntryWriter(ExtractionProgress& progress);
 
   // Creates the file `path` exclusively (its folder must exist) and writes into it the data of
   // `entry`, read from `data` (its `entry.compressedSize` bytes), inflated when deflated. Never
@@ -24,6 +26,7 @@ class EntryWriter {
   void write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path);
 
  private:
+  ExtractionProgress& progress_;
   std::vector<char> buffer_;
 };
 

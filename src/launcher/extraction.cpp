@@ -40,12 +40,14 @@ void createFolders(const ZipStructure& structure, const fs::path& workDir) {
 
 }  // namespace
 
-void extractArchive(PayloadView archive, const ZipStructure& structure, const fs::path& workDir) {
+void extractArchive(PayloadView archive, const ZipStructure& structure, const fs::path& workDir,
+                    ExtractionProgress& progress) {
   createFolders(structure, workDir);
   const std::vector<ZipEntry>& entries = structure.entries;
   runOnFileThreads(entries.size(), [&] {
-    auto writer = std::make_shared<EntryWriter>();
-    return [writer, &entries, &archive, &workDir](std::size_t index) {
+    auto writer = std::make_shared<EntryWriter>(progress);
+    return [writer, &entries, &archive, &workDir, &progress](std::size_t index) {
+      progress.stopIfCancelled();
       const ZipEntry& entry = entries[index];
       if (!entry.isDirectory) writer->write(archive.data + entry.dataOffset, entry, workDir / entryPath(entry.name));
     };

@@ -3,6 +3,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "launcher/extraction_progress.h"
 #include "launcher/system.h"
 #include "launcher/zip/listing.h"
 
@@ -14,8 +15,10 @@ namespace zipstart {
 // written from exactly the bytes the check saw. Throws DamagedPayload when an entry's data does
 // not inflate to its listed size and CRC, or when a folder or file is there already (another entry
 // that Windows takes for the same one); the file system's or the ZIP library's exception when
-// writing fails. After the first failure no thread starts another file; what was written so far
-// stays below `workDir` for the caller's clean-up.
-void extractArchive(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir);
+// writing fails. Every byte written is added to `progress`; once it is cancelled, no thread starts
+// another file and ExtractionCancelled is thrown. After the first failure no thread starts another
+// file; what was written so far stays below `workDir` for the caller's clean-up.
+void extractArchive(PayloadView archive, const ZipStructure& structure, const boost::filesystem::path& workDir,
+                    ExtractionProgress& progress);
 
 }  // namespace zipstart

@@ -16,6 +16,16 @@ PayloadView loadRequired(System& system, int id, const char* what) {
   return view;
 }
 
+// The bytes of an optional resource; empty when the image does not have it.
+std::string optionalText(System& system, int id) {
+  try {
+    return text(system.loadBinaryResource(id));
+  } catch (const SystemError& error) {
+    if (error.code() == kErrorResourceTypeNotFound || error.code() == kErrorResourceNameNotFound) return {};
+    throw;
+  }
+}
+
 }  // namespace
 
 Payload loadPayload(System& system) {
@@ -23,6 +33,7 @@ Payload loadPayload(System& system) {
   payload.archive = loadRequired(system, IDR_ARCHIVE, "the archive");
   payload.target = text(loadRequired(system, IDR_TARGET, "the target"));
   payload.arguments = text(system.loadBinaryResource(IDR_ARGUMENTS));
+  payload.progressTitle = optionalText(system, IDR_PROGRESS_TITLE);
   return payload;
 }
 

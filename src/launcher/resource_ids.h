@@ -5,6 +5,8 @@
 #define IDR_ARCHIVE 500
 #define IDR_TARGET 501
 #define IDR_ARGUMENTS 502
+// Optional: the title of the progress window, UTF-8. Without it the launcher never shows a window.
+#define IDR_PROGRESS_TITLE 503
 
 #define IDI_APPLICATION_ICON 131
 

@@ -1,13 +1,16 @@
 #include "launcher/run.h"
 
 #include <boost/locale/generator.hpp>
+#include <optional>
 #include <string>
 
 #include "launcher/archive_check.h"
 #include "launcher/cleanup_guard.h"
+#include "launcher/delayed_progress_window.h"
 #include "launcher/extraction.h"
 #include "launcher/free_space.h"
 #include "launcher/process_locale.h"
+#include "launcher/report_text.h"
 #include "launcher/run_steps.h"
 #include "launcher/sweep.h"
 #include "launcher/target.h"
@@ -16,6 +19,20 @@
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
+
+namespace {
+
+// The extraction, with the progress window if the payload asks for one; the window is closed
+// when this returns.
+void extract(System& system, RunLog& log, const Payload& payload, const ZipStructure& structure,
+             const boost::filesystem::path& workDir) {
+  ExtractionProgress progress(structure.unpackedTotal);
+  std::optional<DelayedProgressWindow> window;
+  if (!payload.progressTitle.empty()) window.emplace(system, log, utf16Of(payload.progressTitle), progress);
+  extractArchive(payload.archive, structure, workDir, progress);
+}
+
+}  // namespace
 
 std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
   log.beginStep(run_step::kCheckingArchive);
@@ -44,7 +61,7 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
   log.beginStep(run_step::kCheckingFreeSpace);
   requireFreeSpace(workDir, structure.unpackedTotal);
   log.beginStep(run_step::kExtracting);
-  extractArchive(payload.archive, structure, workDir);
+  extract(system, log, payload, structure, workDir);
 
   log.beginStep(run_step::kFindingTarget);
   if (!findTarget(workDir, target)) throw DamagedPayload("the target \"" + target + "\" is not in the extracted tree");
@@ -65,6 +82,9 @@ std::uint32_t runLauncher(System& system) {
     setUpProcessLocale(generator);
     log.beginStep(run_step::kLoadingPayload);
     return runPayload(system, loadPayload(system), log);
+  } catch (const ExtractionCancelled&) {
+    log.failure();
+    return kExitCancelled;
   } catch (...) {
     // Every failure, whatever its type, ends the run the same way: nothing of it may escape.
     log.failure();

@@ -12,22 +12,27 @@ namespace zipstart {
 // Exit code of a run that stopped before its program could be started, or failed on the way.
 inline constexpr std::uint32_t kExitFailure = 1;
 
+// Exit code of a run whose user cancelled the extraction in the progress window: what Windows
+// Installer returns when its user cancels (ERROR_INSTALL_USEREXIT), which deployment tools know.
+inline constexpr std::uint32_t kExitCancelled = 1602;
+
 // The run's steps once the payload is loaded, the same for the product, the fuzz target and the
 // native benchmark: checks the archive (a damaged one, or one whose names Windows would not store
 // as listed, is refused before anything is created) and the target's kind (one the launcher
 // cannot start is refused as early), creates the working directory, checks the free space,
-// extracts, finds the target and starts it there the way its kind is started, through `system`,
+// extracts (showing the progress window after a while if the payload has a title for it, closed
+// again before the target starts), finds the target and starts it there the way its kind is started, through `system`,
 // waiting for it and for the programs it started from the working directory.
 // Returns the target's exit code. Throws on every failure (SystemError, DamagedPayload, the file
-// system's and the ZIP library's errors); the working directory, once created, is removed on every
+// system's and the ZIP library's errors, ExtractionCancelled); the working directory, once created, is removed on every
 // way out (whatever the removal cannot delete stays on disk), and a target that is not in the
 // extracted tree is such a failure. Each step, the working directory, the command line and the
 // exit code go to `log`; the failure does not, it is the caller's to report.
 std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log);
 
 // Sets up the process locale, loads the payload through `system` and runs it. Returns the target's
-// own exit code once it has run, otherwise kExitFailure, and then logs why (see RunLog). Never
-// throws; the log never changes the exit code.
+// own exit code once it has run, kExitCancelled when the user cancelled the extraction, otherwise
+// kExitFailure; for both it logs why (see RunLog). Never throws; the log never changes the exit code.
 std::uint32_t runLauncher(System& system);
 
 }  // namespace zipstart

@@ -16,6 +16,7 @@ constexpr const char* kCommandLineLabel = "command line: ";
 constexpr const char* kExitCodeLabel = "exit code: ";
 constexpr const char* kFailedLabel = "failed: ";
 constexpr const char* kLeftBehindLabel = "left behind: ";
+constexpr const char* kNoProgressWindowLabel = "no progress window: ";
 // What a debugger's output shows before the reason, so that the launcher's line stands out.
 constexpr const wchar_t* kDebugOutputPrefix = L"zipstart: ";
 constexpr const char* kLocalTimeFormat = "%Y-%m-%d %H:%M:%S ";
@@ -84,6 +85,14 @@ void RunLog::removal(const std::function<void()>& remove) {
     throw;
   }
   write(kStepLabel + timed(run_step::kRemovingWorkDir, start));
+}
+
+void RunLog::noProgressWindow(const std::string& reason) noexcept {
+  try {
+    write(kNoProgressWindowLabel + reason);
+  } catch (...) {
+    // Only a line is lost.
+  }
 }
 
 void RunLog::failure() noexcept {

@@ -39,6 +39,9 @@ class RunLog {
   // reported against. What `remove` throws is logged as what it left behind, then rethrown.
   void removal(const std::function<void()>& remove);
 
+  // Logs that the progress window could not be shown, and why; the run goes on without it.
+  void noProgressWindow(const std::string& reason) noexcept;
+
   // Logs why the run failed, in the current step, from inside the catch block that ends the run.
   void failure() noexcept;
 

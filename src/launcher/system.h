@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "launcher/extraction_progress.h"
+#include "launcher/progress_window.h"
+
 namespace zipstart {
 
 // Read-only bytes inside the launcher's own image; valid for the life of the process, never freed.
@@ -21,6 +24,11 @@ struct PayloadView {
   const char* data = nullptr;
   std::uint32_t size = 0;
 };
+
+// The error codes Windows gives for a resource that is not in the image (of a type the image has
+// none of, or an id it has not); the host systems map theirs to them.
+inline constexpr std::uint32_t kErrorResourceTypeNotFound = 1813;
+inline constexpr std::uint32_t kErrorResourceNameNotFound = 1814;
 
 // A failed call of the system: its error code (a Win32 code on Windows, errno elsewhere), the
 // step that failed, in words ("creating the working directory"), and the path concerned, if any.
@@ -76,6 +84,14 @@ class System {
 
   // Hands `text` to a debugger or a debug-output viewer, if one listens; cannot fail.
   virtual void writeDebugOutput(const std::wstring& text) = 0;
+
+  // Opens a small window titled `title`, centred on the screen and not activated, that shows
+  // `progress` (its bytes and a bar, updated a few times a second) and a Cancel button, in the
+  // user's language. Cancel, closing the window or Esc call progress.cancel(). Returns once the
+  // window is up; it stays until the result is destroyed. `progress` must outlive the result.
+  // Throws SystemError when no window can be shown (no display), leaving nothing open.
+  virtual std::unique_ptr<ProgressWindow> openProgressWindow(const std::wstring& title,
+                                                             ExtractionProgress& progress) = 0;
 
   // The value of the environment variable `name`; nothing when it is not set.
   virtual std::optional<std::wstring> environmentVariable(const std::wstring& name) = 0;

@@ -9,6 +9,7 @@
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 #include "platform/private_directory.h"
+#include "platform/progress_window.h"
 #include "platform/resource_loader.h"
 #include "platform/setup_job.h"
 
@@ -20,6 +21,11 @@ PayloadView WindowsSystem::loadBinaryResource(int id) {
   const DWORD result = zipstart::loadBinaryResource(module_, MAKEINTRESOURCEA(id), PAYLOAD_RESOURCE_TYPE, &data, &size);
   if (result != 0) throw SystemError(result, "loading resource " + std::to_string(id));
   return PayloadView{static_cast<const char*>(data), size};
+}
+
+std::unique_ptr<ProgressWindow> WindowsSystem::openProgressWindow(const std::wstring& title,
+                                                                  ExtractionProgress& progress) {
+  return std::make_unique<WindowsProgressWindow>(title, progress);
 }
 
 void WindowsSystem::fillRandom(unsigned char* buffer, std::size_t size) {

@@ -17,6 +17,7 @@ class WindowsSystem : public System {
   // In windows_reporting.cpp:
   std::wstring errorMessage(std::uint32_t code) override;
   void writeDebugOutput(const std::wstring& text) override;
+  std::unique_ptr<ProgressWindow> openProgressWindow(const std::wstring& title, ExtractionProgress& progress) override;
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
   void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;

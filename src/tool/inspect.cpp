@@ -33,7 +33,8 @@ struct LauncherFile {
   ResourceTree tree;
   const ResourceData* archive;
   const ResourceData* target;
-  const ResourceData* arguments;  // null when absent
+  const ResourceData* arguments;      // null when absent
+  const ResourceData* progressTitle;  // null when absent: no progress window
 };
 
 ToolError notALauncher(const fs::path& file, const std::string& why) {
@@ -45,10 +46,11 @@ LauncherFile readLauncher(const fs::path& file) {
     PeImage image(file);
     ResourceTree tree = readResourceTree(image);
     if (!looksLikeLauncher(tree)) throw notALauncher(file, "it lacks the launcher's resources");
-    LauncherFile launcher{std::move(image), std::move(tree), nullptr, nullptr, nullptr};
+    LauncherFile launcher{std::move(image), std::move(tree), nullptr, nullptr, nullptr, nullptr};
     launcher.archive = payloadResource(launcher.tree, IDR_ARCHIVE);
     launcher.target = payloadResource(launcher.tree, IDR_TARGET);
     launcher.arguments = payloadResource(launcher.tree, IDR_ARGUMENTS);
+    launcher.progressTitle = payloadResource(launcher.tree, IDR_PROGRESS_TITLE);
     if (launcher.archive == nullptr || launcher.target == nullptr) throw notALauncher(file, "it carries no payload");
     return launcher;
   } catch (const PackError& error) {
@@ -101,14 +103,17 @@ int inspect(const fs::path& file, std::ostream& out) {
   const auto archiveSize = static_cast<std::size_t>(launcher.archive->size());
   const std::string target = textOf(launcher.target);
   const std::string arguments = textOf(launcher.arguments);
+  const std::string progressTitle = textOf(launcher.progressTitle);
 
   out << "file: " << file.string() << "\n";
   out << "image size: " << mapped.size() << " bytes\n";
-  out << "stub size: " << mapped.size() - archiveSize - target.size() - arguments.size() << " bytes\n";
+  out << "stub size: " << mapped.size() - archiveSize - target.size() - arguments.size() - progressTitle.size()
+      << " bytes\n";
   out << "archive size: " << archiveSize << " bytes\n";
   out << "archive sha256: " << sha256(archive, archiveSize) << "\n";
   out << "target: " << escapedText(target) << "\n";
   out << "arguments: " << (launcher.arguments == nullptr ? "(missing resource)" : escapedText(arguments)) << "\n";
+  out << "progress window: " << (launcher.progressTitle == nullptr ? "none" : escapedText(progressTitle)) << "\n";
   printVersionStrings(launcher.tree, out);
   out << "signature: " << (launcher.image.isSigned() ? "present" : "none") << "\n";
   try {

@@ -31,14 +31,16 @@ const ResourceData* payloadResource(const ResourceTree& tree, int id) {
 }
 
 void setPayload(ResourceTree& tree, ResourceData archive, const std::string& target,
-                const std::optional<std::string>& arguments) {
+                const std::optional<std::string>& arguments, const std::optional<std::string>& progressTitle) {
   const std::string noArguments(1, '\0');
   const std::string argumentText = arguments && !arguments->empty() ? *arguments : noArguments;
-  for (const int id : {IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS})
+  for (const int id : {IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS, IDR_PROGRESS_TITLE})
     tree.remove(payloadType(), static_cast<std::uint16_t>(id));
   tree.set(payloadType(), IDR_ARCHIVE, rsrc::kLanguageNeutral, std::move(archive));
   tree.set(payloadType(), IDR_TARGET, rsrc::kLanguageNeutral, ResourceData(bytesOf(target)));
   tree.set(payloadType(), IDR_ARGUMENTS, rsrc::kLanguageNeutral, ResourceData(bytesOf(argumentText)));
+  if (progressTitle)
+    tree.set(payloadType(), IDR_PROGRESS_TITLE, rsrc::kLanguageNeutral, ResourceData(bytesOf(*progressTitle)));
 }
 
 }  // namespace zipstart

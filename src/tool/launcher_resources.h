@@ -22,9 +22,11 @@ bool looksLikeLauncher(const ResourceTree& tree);
 // The data of payload resource `id` (IDR_ARCHIVE, IDR_TARGET, IDR_ARGUMENTS); null when absent.
 const ResourceData* payloadResource(const ResourceTree& tree, int id);
 
-// Writes the three payload resources, neutral language, replacing any there were. No arguments
-// (absent or empty) are written as a single NUL byte, which the launcher reads as none.
+// Writes the payload resources, neutral language, replacing any there were. No arguments (absent
+// or empty) are written as a single NUL byte, which the launcher reads as none. The progress
+// title is written only when given; without it the resource is left out and the launcher shows
+// no window.
 void setPayload(ResourceTree& tree, ResourceData archive, const std::string& target,
-                const std::optional<std::string>& arguments);
+                const std::optional<std::string>& arguments, const std::optional<std::string>& progressTitle);
 
 }  // namespace zipstart

@@ -154,7 +154,8 @@ void packInto(const PackOptions& options, const fs::path& scratchArchive, const 
   ResourceTree tree = readLauncherResources(image);
   const fs::path archive = archiveOf(options, scratchArchive, log, interactive);
   checkArchiveFile(archive, options.target);
-  setPayload(tree, ResourceData(FileRange{archive, 0, fs::file_size(archive)}), options.target, options.arguments);
+  setPayload(tree, ResourceData(FileRange{archive, 0, fs::file_size(archive)}), options.target, options.arguments,
+             options.progressTitle);
   applyVersionFields(tree, options.version);
   applyIcon(tree, options.icon);
   writeImage(image, tree, scratchImage);

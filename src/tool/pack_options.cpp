@@ -1,5 +1,6 @@
 #include "tool/pack_options.h"
 
+#include <algorithm>
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <functional>
@@ -26,12 +27,20 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--copyright", [](PackOptions& o, const std::string& v) { o.version.copyright = v; }},
       {"--version", [](PackOptions& o, const std::string& v) { o.version.version = v; }},
       {"--icon", [](PackOptions& o, const std::string& v) { o.icon = boost::filesystem::path(v); }},
+      {"--progress", [](PackOptions& o, const std::string& v) { o.progressTitle = v; }},
   };
   return options;
 }
 
 void requireUtf8(const std::string& text, const std::string& what) {
   if (!isWellFormedUtf8(text)) throw ToolError(what + " is not valid UTF-8");
+}
+
+// A window title is one line of visible text: a control character would show as a box or break it.
+void requireWindowTitle(const std::string& title) {
+  const bool control =
+      std::any_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (title.empty() || control) throw ToolError("--progress needs a title of one line without control characters");
 }
 
 // "MyApp/", "MyApp/." or "MyApp.zip" gives "MyApp-Setup.exe" in the current directory, and "."
@@ -87,6 +96,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
   if (options.payload.empty()) throw ToolError("no payload folder or archive given");
   if (!haveTarget) throw ToolError("--run PATH is required: the program inside the payload to start");
   if (options.version.version) parseVersionNumbers(*options.version.version);
+  if (options.progressTitle) requireWindowTitle(*options.progressTitle);
   if (options.output.empty()) options.output = defaultOutput(options.payload);
   return options;
 }

@@ -25,11 +25,12 @@ struct PackOptions {
   std::optional<boost::filesystem::path> stub;  // default: the launcher beside the tool
   VersionFields version;
   std::optional<boost::filesystem::path> icon;
+  std::optional<std::string> progressTitle;  // UTF-8, one line: the launcher shows a progress window
 };
 
 // Parses the arguments after "pack" (UTF-8). Throws ToolError naming the first problem: an
-// unknown option, a missing value or payload, a second payload, a malformed --version, or text
-// that is not UTF-8.
+// unknown option, a missing value or payload, a second payload, a malformed --version, a
+// --progress title that is empty or not one line, or text that is not UTF-8.
 PackOptions parsePackOptions(const std::vector<std::string>& arguments);
 
 // The four numbers of "A.B.C.D"; throws ToolError for anything else.

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zipstart pack DIR|ARCHIVE.zip --run PATH [--args TEXT] [-o FILE] [--stub FILE]\n"
     "                     [--product TEXT] [--company TEXT] [--description TEXT] [--copyright TEXT]\n"
-    "                     [--version A.B.C.D] [--icon FILE.ico]\n"
+    "                     [--version A.B.C.D] [--icon FILE.ico] [--progress TITLE]\n"
     "       zipstart inspect FILE.exe\n";
 
 int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool interactive) {

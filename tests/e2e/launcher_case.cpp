@@ -28,8 +28,11 @@ fs::path caseFolder() {
   return folder;
 }
 
-Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment,
-                    const std::wstring& arguments, const std::wstring& tempName, const std::string& baseImage) {
+namespace {
+
+Outcome runCase(const std::vector<harness::Resource>& resources, harness::Environment environment,
+                const std::wstring& arguments, const std::wstring& tempName, const std::string& baseImage,
+                const std::function<void(HANDLE launcher)>& whileRunning) {
   const fs::path folder = caseFolder();
   const fs::path launcher = folder / "launcher.exe";
   const fs::path temp = folder / tempName;
@@ -43,11 +46,25 @@ Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::En
   environment.emplace(L"ZIPSTART_PROBE_REPORT", report.wstring());
 
   Outcome outcome;
-  outcome.exitCode = harness::runAndWait(launcher, arguments, environment);
+  const HANDLE process = harness::start(launcher, arguments, environment);
+  whileRunning(process);
+  outcome.exitCode = harness::waitForExit(process);
   if (fs::exists(report)) outcome.report = harness::readFile(report);
   outcome.leftovers = harness::listTree(temp);
   outcome.caseFolder = harness::listTree(folder);
   return outcome;
+}
+
+}  // namespace
+
+Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment,
+                    const std::wstring& arguments, const std::wstring& tempName, const std::string& baseImage) {
+  return runCase(resources, std::move(environment), arguments, tempName, baseImage, [](HANDLE) {});
+}
+
+Outcome runLauncherWhile(const std::vector<harness::Resource>& resources, harness::Environment environment,
+                         const std::function<void(HANDLE launcher)>& whileRunning) {
+  return runCase(resources, std::move(environment), L"", L"temp", "launcher", whileRunning);
 }
 
 std::string reportValue(const std::string& report, const std::string& key) {

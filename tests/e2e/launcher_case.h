@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ fs::path caseFolder();
 Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::Environment environment = {},
                     const std::wstring& arguments = L"", const std::wstring& tempName = L"temp",
                     const std::string& baseImage = "launcher");
+
+// The same, calling `whileRunning` with the launcher's process once it has started.
+Outcome runLauncherWhile(const std::vector<harness::Resource>& resources, harness::Environment environment,
+                         const std::function<void(HANDLE launcher)>& whileRunning);
 
 // The value of "key: value" in a probe report; empty when absent.
 std::string reportValue(const std::string& report, const std::string& key);

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const zipstart::Payload payload{
-      {reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size)}, "setup.exe", ""};
+      {reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size)}, "setup.exe", "", ""};
   HostSystem system(payload);
   zipstart::RunLog log(system);
   try {

@@ -25,7 +25,10 @@ zipstart::PayloadView HostSystem::loadBinaryResource(int id) {
   if (id == IDR_ARCHIVE) return payload_.archive;
   if (id == IDR_TARGET) return viewOf(payload_.target);
   if (id == IDR_ARGUMENTS) return viewOf(payload_.arguments);
-  throw zipstart::SystemError(ENOENT, "loading resource " + std::to_string(id));
+  if (id == IDR_PROGRESS_TITLE && !payload_.progressTitle.empty()) return viewOf(payload_.progressTitle);
+  // The optional title missing is told apart by Windows's code for it, as the launcher expects.
+  const std::uint32_t code = id == IDR_PROGRESS_TITLE ? zipstart::kErrorResourceNameNotFound : ENOENT;
+  throw zipstart::SystemError(code, "loading resource " + std::to_string(id));
 }
 
 std::wstring HostSystem::errorMessage(std::uint32_t code) {
@@ -34,6 +37,11 @@ std::wstring HostSystem::errorMessage(std::uint32_t code) {
 
 void HostSystem::writeDebugOutput(const std::wstring& text) {
   std::fprintf(stderr, "%s\n", boost::locale::conv::utf_to_utf<char>(text).c_str());
+}
+
+std::unique_ptr<zipstart::ProgressWindow> HostSystem::openProgressWindow(const std::wstring&,
+                                                                         zipstart::ExtractionProgress&) {
+  throw zipstart::SystemError(ENXIO, "opening the progress window");
 }
 
 std::optional<std::wstring> HostSystem::environmentVariable(const std::wstring& name) {

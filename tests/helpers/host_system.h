@@ -3,7 +3,7 @@
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
 // by strerror. Run markers are plain files, and nothing is ever swept: the host has no way to
-// tell whether a run is alive.
+// tell whether a run is alive. There is no display: the progress window is never shown.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ class HostSystem : public zipstart::System {
   zipstart::PayloadView loadBinaryResource(int id) override;
   std::wstring errorMessage(std::uint32_t code) override;
   void writeDebugOutput(const std::wstring& text) override;
+  std::unique_ptr<zipstart::ProgressWindow> openProgressWindow(const std::wstring& title,
+                                                               zipstart::ExtractionProgress& progress) override;
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
   void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const zipstart::MappedFile archive(argv[1]);
     if (archive.size() > std::numeric_limits<std::uint32_t>::max())
       throw std::runtime_error("larger than a payload can be");
-    HostSystem system({{archive.data(), static_cast<std::uint32_t>(archive.size())}, argv[2], ""});
+    HostSystem system({{archive.data(), static_cast<std::uint32_t>(archive.size())}, argv[2], "", ""});
     return static_cast<int>(zipstart::runLauncher(system));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "native-extract: %s\n", error.what());

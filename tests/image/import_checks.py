@@ -6,7 +6,8 @@ from report import Row
 
 ALLOWED = {
     "kernel32.dll": "processes, files, resources",
-    "user32.dll": "the GUI entry and the foreground hand-over",
+    "user32.dll": "the GUI entry, the foreground hand-over and the progress window",
+    "gdi32.dll": "the progress window's font",
     "advapi32.dll": "the private directory's access control",
     "msvcrt.dll": "the C runtime MinGW builds on, part of Windows",
 }

@@ -4,8 +4,8 @@ import io
 import os
 import zipfile
 
-from packing import (ARCHIVE_ID, EXIT_WOULD_REFUSE, PAYLOAD_TYPE, TARGET_ID, central_records, payload, read_bytes,
-                     resource_file_range)
+from packing import (ARCHIVE_ID, EXIT_WOULD_REFUSE, LANG_NEUTRAL, PAYLOAD_TYPE, PROGRESS_TITLE_ID, TARGET_ID,
+                     central_records, payload, read_bytes, resource_file_range, resources)
 from workspace import ARGUMENTS, VERSION_ARGUMENTS, VERSION_OPTIONS, check_refusal, packed
 
 CENTRAL_NAME_OFFSET = 46
@@ -68,6 +68,21 @@ def check_inspect(report, work):
                      ("the stub without a payload", work.stub), ("a missing file", work.input("missing.exe")))
     for row, path in not_launchers:
         check_refusal(report, f"inspect, {row}", work.inspect(path), [os.path.basename(path)])
+
+
+def check_progress_title(report, work):
+    """--progress stores its title as a resource of its own, which inspect shows; without it, no
+    resource at all, so the launcher never shows a window."""
+    title = "Installing \u00c4pfel \u65e5"
+    rows = (("no --progress", (), None, "none"),
+            ("--progress", ("--progress", title), title.encode(), f'"{title}"'))
+    for row, options, stored, shown in rows:
+        result, output = work.pack(work.app, "--run", "setup.exe", *options)
+        if not packed(report, f"{row}: pack", result, output):
+            continue
+        report.equal(f"{row}: the title resource", stored,
+                     resources(output).get((PAYLOAD_TYPE, PROGRESS_TITLE_ID, LANG_NEUTRAL)))
+        report.equal(f"{row}: inspect", shown, items(work.inspect(output).out).get("progress window"))
 
 
 def damaged_payload_rows(image):

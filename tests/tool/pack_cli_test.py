@@ -44,6 +44,7 @@ def main():
         if arguments.sign:
             signing.check_signing(report, work)
         inspection.check_inspect(report, work)
+        inspection.check_progress_title(report, work)
         if arguments.windows_packer:
             windows_packer.check_windows_packer(report, work, Packer(arguments.windows_packer, arguments.wine_run))
     return report.finish()

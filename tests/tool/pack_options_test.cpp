@@ -14,10 +14,29 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 TEST(PackOptions, TakesEveryOptionAndValuesThatLookLikeOptions) {
-  const PackOptions options = parsePackOptions(
-      {"--run",       "bin/setup.exe", "MyApp",     "--args",    "--quiet -x", "-o",     "out/Setup.exe",
-       "--stub",      "stub.exe",      "--product", "Prod",      "--company",  "Co",     "--description",
-       "Desc \u00E4", "--copyright",   "-",         "--version", "1.2.3.4",    "--icon", "app.ico"});
+  const PackOptions options = parsePackOptions({"--run",
+                                                "bin/setup.exe",
+                                                "MyApp",
+                                                "--args",
+                                                "--quiet -x",
+                                                "-o",
+                                                "out/Setup.exe",
+                                                "--stub",
+                                                "stub.exe",
+                                                "--product",
+                                                "Prod",
+                                                "--company",
+                                                "Co",
+                                                "--description",
+                                                "Desc \u00E4",
+                                                "--copyright",
+                                                "-",
+                                                "--version",
+                                                "1.2.3.4",
+                                                "--icon",
+                                                "app.ico",
+                                                "--progress",
+                                                "Installing \u00C4pfel"});
   EXPECT_EQ(options.payload, "MyApp");
   EXPECT_EQ(options.target, "bin/setup.exe");
   EXPECT_EQ(options.arguments, "--quiet -x");
@@ -29,6 +48,7 @@ TEST(PackOptions, TakesEveryOptionAndValuesThatLookLikeOptions) {
   EXPECT_EQ(options.version.copyright, "-");
   EXPECT_EQ(options.version.version, "1.2.3.4");
   EXPECT_EQ(options.icon, boost::filesystem::path("app.ico"));
+  EXPECT_EQ(options.progressTitle, "Installing \u00C4pfel");
 }
 
 TEST(PackOptions, LeavesWhatIsNotGivenUnset) {
@@ -36,6 +56,7 @@ TEST(PackOptions, LeavesWhatIsNotGivenUnset) {
   EXPECT_FALSE(options.arguments);
   EXPECT_FALSE(options.stub);
   EXPECT_FALSE(options.icon);
+  EXPECT_FALSE(options.progressTitle);
   EXPECT_FALSE(options.version.product || options.version.company || options.version.description ||
                options.version.copyright || options.version.version);
 }
@@ -64,6 +85,15 @@ TEST(PackOptions, RefusesBadCommandLinesNamingTheProblem) {
       {"version string not UTF-8",
        {"MyApp", "--run", "setup.exe", "--product", "\xC0\xAF"},
        "the value of --product is not valid UTF-8"},
+      {"empty progress title",
+       {"MyApp", "--run", "setup.exe", "--progress", ""},
+       "--progress needs a title of one line"},
+      {"progress title of two lines",
+       {"MyApp", "--run", "setup.exe", "--progress", "Setup\nPart 2"},
+       "--progress needs a title of one line"},
+      {"progress title with a tab",
+       {"MyApp", "--run", "setup.exe", "--progress", "a\tb"},
+       "without control characters"},
   };
   for (const Row& row : rows) {
     try {

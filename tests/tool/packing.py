@@ -14,7 +14,7 @@ from resources import read_resources  # noqa: E402  (shared with the image check
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 PAYLOAD_TYPE = "BINARY"
-ARCHIVE_ID, TARGET_ID, ARGUMENTS_ID = 500, 501, 502
+ARCHIVE_ID, TARGET_ID, ARGUMENTS_ID, PROGRESS_TITLE_ID = 500, 501, 502, 503
 LANG_NEUTRAL = 0
 EXIT_WOULD_REFUSE, EXIT_BAD_INPUT = 1, 2  # of inspect; pack knows only the second
 # Packers run long only when something hangs.

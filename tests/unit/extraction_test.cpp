@@ -29,9 +29,15 @@ class ExtractionTest : public testing::Test {
 
   // Extracts `bytes`, described by `structure`, into a fresh folder and returns it.
   fs::path extract(const std::string& bytes, const zipstart::ZipStructure& structure) {
+    zipstart::ExtractionProgress progress(structure.unpackedTotal);
+    return extract(bytes, structure, progress);
+  }
+
+  fs::path extract(const std::string& bytes, const zipstart::ZipStructure& structure,
+                   zipstart::ExtractionProgress& progress) {
     const fs::path workDir = temp_.path() / "work";
     fs::create_directory(workDir);
-    zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, workDir);
+    zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, workDir, progress);
     return workDir;
   }
 
@@ -74,6 +80,28 @@ TEST_F(ExtractionTest, WritesTheListedTreeWhateverTheLayout) {
   EXPECT_EQ(fs::file_size(workDir / "data" / "empty.txt"), 0u);
   EXPECT_EQ(fs::file_size(workDir / "data" / "deep" / "zip64.bin"), 10u);
   EXPECT_EQ(fs::file_size(workDir / "data" / "backslash.txt"), 1u);
+}
+
+TEST_F(ExtractionTest, CountsEveryByteItWritesAndStartsNoFileOnceCancelled) {
+  const zip_builder::Archive archive = zip_builder::build({
+      Entry("big.bin", std::string(300000, 'b')).deflated(),
+      Entry("dir/"),
+      Entry("dir/small.txt", "small"),
+  });
+  const zipstart::ZipStructure structure = zipstart::checkArchive(archive.bytes.data(), archive.bytes.size());
+  zipstart::ExtractionProgress progress(structure.unpackedTotal);
+  extract(archive.bytes, structure, progress);
+  EXPECT_EQ(progress.done(), 300005u);
+  EXPECT_EQ(progress.total(), 300005u);
+
+  fs::remove_all(temp_.path() / "work");
+  zipstart::ExtractionProgress cancelled(structure.unpackedTotal);
+  cancelled.cancel();
+  EXPECT_THROW(extract(archive.bytes, structure, cancelled), zipstart::ExtractionCancelled);
+  EXPECT_EQ(cancelled.done(), 0u);
+  // The folders come first; no file is begun.
+  EXPECT_FALSE(fs::exists(temp_.path() / "work" / "big.bin"));
+  EXPECT_FALSE(fs::exists(temp_.path() / "work" / "dir" / "small.txt"));
 }
 
 TEST_F(ExtractionTest, RefusesDataThatIsNotWhatItsEntryLists) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -17,9 +18,17 @@
 #include "launcher/work_dir.h"
 
 class FakeSystem : public zipstart::System {
- public:
-  static constexpr std::uint32_t kResourceTypeNotFound = 1813;  // ERROR_RESOURCE_TYPE_NOT_FOUND
+  // Counts itself as open while it lives.
+  class Window : public zipstart::ProgressWindow {
+   public:
+    explicit Window(int& open) : open_(open) { ++open_; }
+    ~Window() override { --open_; }
 
+   private:
+    int& open_;
+  };
+
+ public:
   boost::filesystem::path tempDir;
   std::map<int, std::string> resources;
   std::map<int, std::uint32_t> loaderErrors;
@@ -36,11 +45,17 @@ class FakeSystem : public zipstart::System {
   int starts = 0;
   std::optional<boost::filesystem::path> heldMarker;  // the marker of this run, while held
   std::set<boost::filesystem::path> aliveWorkDirs;    // runs a sweep must take for alive
+  // The progress window: called on each attempt to open one (on the opening thread), before it
+  // fails with `progressWindowError` if that is set; the titles of those opened; how many are open.
+  std::function<void(zipstart::ExtractionProgress&)> onProgressWindow = [](zipstart::ExtractionProgress&) {};
+  std::optional<std::uint32_t> progressWindowError;
+  std::vector<std::wstring> progressWindowTitles;
+  int openProgressWindows = 0;
 
   zipstart::PayloadView loadBinaryResource(int id) override {
     if (loaderErrors.count(id)) throw zipstart::SystemError(loaderErrors[id], "loading resource");
     const auto found = resources.find(id);
-    if (found == resources.end()) throw zipstart::SystemError(kResourceTypeNotFound, "loading resource");
+    if (found == resources.end()) throw zipstart::SystemError(zipstart::kErrorResourceTypeNotFound, "loading resource");
     if (found->second.empty()) return {};
     return {found->second.data(), static_cast<std::uint32_t>(found->second.size())};
   }
@@ -48,6 +63,14 @@ class FakeSystem : public zipstart::System {
   std::wstring errorMessage(std::uint32_t code) override { return L"message " + std::to_wstring(code); }
 
   void writeDebugOutput(const std::wstring& text) override { debugOutput += text; }
+
+  std::unique_ptr<zipstart::ProgressWindow> openProgressWindow(const std::wstring& title,
+                                                               zipstart::ExtractionProgress& progress) override {
+    onProgressWindow(progress);
+    if (progressWindowError) throw zipstart::SystemError(*progressWindowError, "opening the progress window");
+    progressWindowTitles.push_back(title);
+    return std::make_unique<Window>(openProgressWindows);
+  }
 
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override {
     const auto found = environment.find(name);
