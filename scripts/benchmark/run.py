@@ -15,6 +15,7 @@ import sys
 from pathlib import Path
 
 import chart
+import nsis
 import payloads
 import report
 import rows as row_table
@@ -48,8 +49,8 @@ def locate_tools(windows_build, host_build, out):
     if not native_extract or not zlib_floor:
         sys.exit(f"benchmark: native-extract and zlib-floor must be built in {host_build}")
     tools = Tools(work=out / "work", temp=out / "temp", native_extract=native_extract, zlib_floor=zlib_floor,
-                  wine_run=windows_build / "wine-run.sh", timer=windows_build / "tests" / "benchmark.exe",
-                  target=windows_build / "tests" / "probe.exe")
+                  windows_floor=windows_build / "tests" / "zlib-floor.exe", wine_run=windows_build / "wine-run.sh",
+                  timer=windows_build / "tests" / "benchmark.exe", target=windows_build / "tests" / "probe.exe")
     for folder in (tools.work, tools.temp, out / "images"):
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
@@ -144,6 +145,8 @@ def write_outputs(out, header, summaries, results, tools, launcher, scale):
         lines += report.memory_lines(summaries, {key: path.stat().st_size for key, path in tools.images.items()})
         lines.append(f"Stub ({launcher.name}, no payload): {launcher.stat().st_size:,} bytes")
     lines += startup_line(summaries)
+    lines += report.peer_lines(stats.peer_ratios(results, row_table.WINE_PEERS, dict.fromkeys(s.payload for s in summaries)),
+                               {s.row: s.label for s in summaries})
     text = "\n".join(lines)
     print(text)
     (out / "report.md").write_text(text + "\n")
@@ -185,6 +188,10 @@ def main():
         stubs = {row.key: launcher for row in selected if row.key == "launcher"}
         stubs.update({f"launcher-{label}": path for label, path in variants(arguments.also_launcher)})
         stamp_images(tools, find_program(arguments.host_build, "zipstart"), stubs, archives, out / "images")
+    nsis_keys = [row.key for row in selected if row.key in nsis.COMPRESSORS]
+    if nsis_keys:
+        shapes = {name: payloads.PAYLOADS[name][0] for name in archives}
+        tools.installers = nsis.prepare(archives, shapes, nsis_keys, arch, say)
     say(f"{arguments.rounds} rounds of {len(selected)} rows on {len(archives)} payloads")
     results = run_rounds(tools, selected, archives, arguments.rounds)
     header = (f"Run: {machine_line(tools, under_wine)}; launcher image {arch}; {arguments.rounds} rounds; "
