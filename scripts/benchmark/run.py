@@ -1,9 +1,12 @@
 """./zipstart benchmark: the launcher against the tools users would use instead, on generated payloads.
 
+Under Wine it also runs a zlib floor built for Windows and NSIS self-extractors of the same files.
+
 Every row runs on every payload in each round, rows in a rotating order, so that a busy moment of
 the machine spreads over all of them. Prints a table of medians and ranges with ratios to unzip,
-the launcher's peak working set against its image, the stub's size and its start-up cost; writes
-report.md, runs.csv, summary.csv and chart.png to the output folder.
+the launcher's peak working set against its image, the stub's size, its start-up cost and its
+ratios to its peers under Wine; writes report.md, runs.csv, summary.csv and chart.png to the output
+folder.
 """
 
 import argparse
