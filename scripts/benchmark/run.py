@@ -148,7 +148,8 @@ def write_outputs(out, header, summaries, results, tools, launcher, scale):
         lines += report.memory_lines(summaries, {key: path.stat().st_size for key, path in tools.images.items()})
         lines.append(f"Stub ({launcher.name}, no payload): {launcher.stat().st_size:,} bytes")
     lines += startup_line(summaries)
-    lines += report.peer_lines(stats.peer_ratios(results, row_table.WINE_PEERS, dict.fromkeys(s.payload for s in summaries)),
+    payload_names = dict.fromkeys(s.payload for s in summaries)
+    lines += report.peer_lines(stats.peer_ratios(results, row_table.WINE_PEERS, payload_names),
                                {s.row: s.label for s in summaries})
     text = "\n".join(lines)
     print(text)
