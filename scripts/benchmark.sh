@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Compares the launcher with what users would use instead (unzip, bsdtar, 7z), a zlib floor and
-# the same extraction built natively, on generated payloads; prints figures and asserts nothing.
+# Compares the launcher with what users would use instead (unzip, bsdtar, 7z), a zlib floor
+# (natively and as a Windows program under Wine), NSIS self-extractors under the same Wine and the
+# same extraction built natively, on generated payloads; prints figures and asserts nothing.
 # usage: benchmark.sh WINDOWS_BUILD HOST_BUILD [--quick] [--rounds N] [--payloads S,A,...] [...]
 #   (every option: python3 scripts/benchmark/run.py --help)
 #   WINDOWS_BUILD  the build whose programs run under Wine: build/, or build/x64/ on a host that
@@ -10,7 +11,7 @@
 # WINDOWS_BUILD/benchmark/.
 set -euo pipefail
 
-[ $# -ge 2 ] || { sed -n '4,8s/^# //p' "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n '5,9s/^# //p' "$0" >&2; exit 2; }
 windows_build=$1
 host_build=$2
 shift 2

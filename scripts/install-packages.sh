@@ -20,6 +20,8 @@ packages=(
   zip unzip p7zip-full libarchive-tools xz-utils bzip2
   # POCO's zlib for the Windows builds; the benchmark's native floor and its chart
   libz-mingw-w64-dev zlib1g-dev python3-matplotlib
+  # the peer the benchmark times under the same Wine: self-extractors made with makensis
+  nsis
   # the author tool for this host, and signing its output in the tests
   libpoco-dev libboost-filesystem1.74-dev libboost-locale1.74-dev osslsigncode openssl
   # the fuzz target: clang, libFuzzer and the sanitizers' runtimes, and the symbolizer of their reports

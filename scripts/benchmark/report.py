@@ -50,6 +50,18 @@ def memory_lines(summaries, image_sizes):
     return lines
 
 
+def peer_lines(ratios, labels):
+    """The launcher against the Windows programs it ran beside under Wine (`ratios`:
+    (payload, row key) -> spread of launcher / peer), one line per payload."""
+    if not ratios:
+        return []
+    lines = ["", "Launcher, Wine, against its peers under the same Wine (its wall time / theirs, paired by round):"]
+    for payload in dict.fromkeys(payload for payload, _ in ratios):
+        cells = [f"{labels[peer]} {_spread(spread, 2)}" for (shown, peer), spread in ratios.items() if shown == payload]
+        lines.append(f"- {payload}: " + "; ".join(cells))
+    return lines
+
+
 def write_runs(path, results):
     with open(path, "w", newline="") as file:
         writer = csv.writer(file)

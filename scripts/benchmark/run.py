@@ -1,9 +1,12 @@
 """./zipstart benchmark: the launcher against the tools users would use instead, on generated payloads.
 
+Under Wine it also runs a zlib floor built for Windows and NSIS self-extractors of the same files.
+
 Every row runs on every payload in each round, rows in a rotating order, so that a busy moment of
 the machine spreads over all of them. Prints a table of medians and ranges with ratios to unzip,
-the launcher's peak working set against its image, the stub's size and its start-up cost; writes
-report.md, runs.csv, summary.csv and chart.png to the output folder.
+the launcher's peak working set against its image, the stub's size, its start-up cost and its
+ratios to its peers under Wine; writes report.md, runs.csv, summary.csv and chart.png to the output
+folder.
 """
 
 import argparse
@@ -15,6 +18,7 @@ import sys
 from pathlib import Path
 
 import chart
+import nsis
 import payloads
 import report
 import rows as row_table
@@ -48,8 +52,8 @@ def locate_tools(windows_build, host_build, out):
     if not native_extract or not zlib_floor:
         sys.exit(f"benchmark: native-extract and zlib-floor must be built in {host_build}")
     tools = Tools(work=out / "work", temp=out / "temp", native_extract=native_extract, zlib_floor=zlib_floor,
-                  wine_run=windows_build / "wine-run.sh", timer=windows_build / "tests" / "benchmark.exe",
-                  target=windows_build / "tests" / "probe.exe")
+                  windows_floor=windows_build / "tests" / "zlib-floor.exe", wine_run=windows_build / "wine-run.sh",
+                  timer=windows_build / "tests" / "benchmark.exe", target=windows_build / "tests" / "probe.exe")
     for folder in (tools.work, tools.temp, out / "images"):
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
@@ -144,6 +148,9 @@ def write_outputs(out, header, summaries, results, tools, launcher, scale):
         lines += report.memory_lines(summaries, {key: path.stat().st_size for key, path in tools.images.items()})
         lines.append(f"Stub ({launcher.name}, no payload): {launcher.stat().st_size:,} bytes")
     lines += startup_line(summaries)
+    payload_names = dict.fromkeys(s.payload for s in summaries)
+    lines += report.peer_lines(stats.peer_ratios(results, row_table.WINE_PEERS, payload_names),
+                               {s.row: s.label for s in summaries})
     text = "\n".join(lines)
     print(text)
     (out / "report.md").write_text(text + "\n")
@@ -185,6 +192,10 @@ def main():
         stubs = {row.key: launcher for row in selected if row.key == "launcher"}
         stubs.update({f"launcher-{label}": path for label, path in variants(arguments.also_launcher)})
         stamp_images(tools, find_program(arguments.host_build, "zipstart"), stubs, archives, out / "images")
+    nsis_keys = [row.key for row in selected if row.key in nsis.COMPRESSORS]
+    if nsis_keys:
+        shapes = {name: payloads.PAYLOADS[name][0] for name in archives}
+        tools.installers = nsis.prepare(archives, shapes, nsis_keys, arch, say)
     say(f"{arguments.rounds} rounds of {len(selected)} rows on {len(archives)} payloads")
     results = run_rounds(tools, selected, archives, arguments.rounds)
     header = (f"Run: {machine_line(tools, under_wine)}; launcher image {arch}; {arguments.rounds} rounds; "

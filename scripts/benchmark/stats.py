@@ -5,7 +5,7 @@ import statistics
 from dataclasses import dataclass
 from typing import Optional, Tuple
 
-from rows import BASELINE
+from rows import BASELINE, LAUNCHER
 
 Spread = Tuple[float, float, float]  # median, lowest, highest
 
@@ -45,3 +45,14 @@ def summarise(results, rows, payloads):
                                      spread(run.cpu for run in runs), spread(_paired(runs, baseline, "wall")),
                                      spread(_paired(runs, baseline, "cpu")), max(peaks) if peaks else None))
     return summaries
+
+
+def peer_ratios(results, peers, payloads):
+    """{(payload, peer row key): spread of the launcher's wall time / the peer's, paired by round},
+    for the peers that ran beside the launcher."""
+    ratios = {}
+    for payload in payloads:
+        for peer in peers:
+            if (payload, peer) in results and (payload, LAUNCHER) in results:
+                ratios[payload, peer] = spread(_paired(results[payload, LAUNCHER], results[payload, peer], "wall"))
+    return ratios

@@ -1,6 +1,7 @@
 // The Windows side of ./zipstart benchmark (scripts/benchmark/), run under Wine:
-//   benchmark.exe time PROGRAM.exe TEMP_FOLDER
-//     starts PROGRAM with TEMP and TMP set to TEMP_FOLDER, waits for it and prints one line:
+//   benchmark.exe time PROGRAM.exe TEMP_FOLDER [ARGUMENT...]
+//     starts PROGRAM with the ARGUMENTs (each quoted; none may hold a quote or end in a
+//     backslash) and TEMP and TMP set to TEMP_FOLDER, waits for it and prints one line:
 //     "wall=<seconds> peak=<bytes> exit=<code>" (peak: its peak working set). Timing from here
 //     leaves out the start of Wine itself. No CPU time: Wine reports none for another process.
 //   benchmark.exe stamp LAUNCHER.exe ARCHIVE.zip TARGET OUT.exe
@@ -31,10 +32,10 @@ namespace {
 // its counters everywhere.
 constexpr DWORD kSampleMilliseconds = 20;
 
-void timeRun(const fs::path& program, const fs::path& temp) {
+void timeRun(const fs::path& program, const fs::path& temp, const std::wstring& arguments) {
   LARGE_INTEGER start, end, frequency;
   QueryPerformanceCounter(&start);
-  HANDLE process = harness::start(program, L"", {{L"TEMP", temp.wstring()}, {L"TMP", temp.wstring()}});
+  HANDLE process = harness::start(program, arguments, {{L"TEMP", temp.wstring()}, {L"TMP", temp.wstring()}});
   SIZE_T peak = 0;
   do {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -55,18 +56,24 @@ void stamp(const fs::path& launcher, const fs::path& archive, const std::string&
 
 std::string narrow(const wchar_t* text) { return fs::path(text).string(); }
 
+std::wstring quotedArguments(int count, wchar_t** arguments) {
+  std::wstring line;
+  for (int i = 0; i < count; ++i) line += (i ? L" \"" : L"\"") + std::wstring(arguments[i]) + L"\"";
+  return line;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   try {
-    if (command == L"time" && argc == 4) {
-      timeRun(argv[2], argv[3]);
+    if (command == L"time" && argc >= 4) {
+      timeRun(argv[2], argv[3], quotedArguments(argc - 4, argv + 4));
     } else if (command == L"stamp" && argc == 6) {
       stamp(argv[2], argv[3], narrow(argv[4]), argv[5]);
     } else {
       std::fputs(
-          "usage: benchmark.exe time PROGRAM.exe TEMP_FOLDER\n"
+          "usage: benchmark.exe time PROGRAM.exe TEMP_FOLDER [ARGUMENT...]\n"
           "       benchmark.exe stamp LAUNCHER.exe ARCHIVE.zip TARGET OUT.exe\n",
           stderr);
       return 2;

@@ -1,16 +1,14 @@
-// The benchmark's floor: what extracting an archive costs with nothing but zlib and the file
-// system. Reads the central directory of a mapped archive, inflates every entry straight into a
-// large buffer, checks its CRC-32 and writes it with few, large writes. No name checks, no
-// Zip64, no encryption: it is a yardstick for archives the benchmark made, not an extractor.
-// usage: zlib-floor ARCHIVE.zip OUT_FOLDER
-// Exits 0 when every entry was written with the right CRC, 1 otherwise.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// The benchmark's floor: what extracting an archive and removing it again costs with nothing but
+// zlib and the file system, on one thread. Reads the central directory of a mapped archive,
+// inflates every entry straight into a large buffer, checks its CRC-32 and writes it with few,
+// large writes, creating each file exclusively; then deletes every file and folder it made. No
+// name checks, no Zip64, no encryption: it is a yardstick for archives the benchmark made, not an
+// extractor. Built for Linux, and for Windows to run under Wine, where every call below is a
+// plain Win32 call: what any Windows extractor pays there for the same files.
+// usage: zlib-floor ARCHIVE.zip OUT_FOLDER   (OUT_FOLDER must not exist; it is gone at the end)
+// Exits 0 when every entry was written with the right CRC and everything was removed, 1 otherwise.
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "zlib_floor_files.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ constexpr int kRawDeflateWindowBits = -15;
 constexpr int kMethodStored = 0;
 constexpr int kMethodDeflated = 8;
 
+using floor_files::fail;
+
 std::uint32_t read16(const unsigned char* p) { return p[0] | p[1] << 8; }
 std::uint32_t read32(const unsigned char* p) { return read16(p) | read16(p + 2) << 16; }
-
-void fail(const std::string& what) { throw std::runtime_error(what); }
 
 struct Entry {
   std::string name;
@@ -47,6 +47,7 @@ struct Entry {
 };
 
 std::vector<Entry> readCentralDirectory(const unsigned char* data, std::size_t size) {
+  if (size < kEndRecordBytes) fail("no end record");
   std::size_t end = size - kEndRecordBytes;
   while (read32(data + end) != kEndSignature) {
     if (end == 0) fail("no end record");
@@ -68,26 +69,26 @@ std::vector<Entry> readCentralDirectory(const unsigned char* data, std::size_t s
   return entries;
 }
 
-// Creates the folders on the way to `name` below the current directory, each at most once.
-void makeParents(const std::string& name, std::set<std::string>& made) {
+// What the extraction made below the output folder, in the order it was made.
+struct Made {
+  std::set<std::string> folderSet;
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+};
+
+// Creates the folders on the way to `name`, each at most once.
+void makeParents(const std::string& out, const std::string& name, Made& made) {
   for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
-    const std::string folder = name.substr(0, slash);
-    if (made.insert(folder).second && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-      fail("cannot create " + folder);
+    const std::string folder = out + '/' + name.substr(0, slash);
+    if (!made.folderSet.insert(folder).second) continue;
+    floor_files::makeFolder(folder);
+    made.folders.push_back(folder);
   }
 }
 
-void writeAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written <= 0) fail("write failed");
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-// Inflates `entry` into `fd`; returns the CRC-32 of what was written.
-std::uint32_t inflateEntry(const unsigned char* in, const Entry& entry, int fd, std::vector<unsigned char>& buffer) {
+// Inflates `entry` into `out`; returns the CRC-32 of what was written.
+std::uint32_t inflateEntry(const unsigned char* in, const Entry& entry, floor_files::NewFile& out,
+                           std::vector<unsigned char>& buffer) {
   z_stream stream = {};
   if (inflateInit2(&stream, kRawDeflateWindowBits) != Z_OK) fail("inflateInit2 failed");
   stream.next_in = const_cast<unsigned char*>(in);
@@ -100,35 +101,44 @@ std::uint32_t inflateEntry(const unsigned char* in, const Entry& entry, int fd, 
     status = inflate(&stream, Z_NO_FLUSH);
     const std::size_t produced = buffer.size() - stream.avail_out;
     crc = crc32(crc, buffer.data(), static_cast<uInt>(produced));
-    writeAll(fd, buffer.data(), produced);
+    out.write(buffer.data(), produced);
   }
   inflateEnd(&stream);
   if (status != Z_STREAM_END) fail("damaged deflate data in " + entry.name);
   return static_cast<std::uint32_t>(crc);
 }
 
-void extract(const unsigned char* data, const Entry& entry, std::set<std::string>& made,
+void extract(const unsigned char* data, const Entry& entry, const std::string& folder, Made& made,
              std::vector<unsigned char>& buffer) {
-  makeParents(entry.name, made);
+  makeParents(folder, entry.name, made);
   if (entry.name.back() == '/') return;
   const unsigned char* local = data + entry.localHeaderOffset;
   const unsigned char* in = local + kLocalHeaderBytes + read16(local + 26) + read16(local + 28);
-  const int fd = ::open(entry.name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) fail("cannot create " + entry.name);
+  const std::string path = folder + '/' + entry.name;
+  floor_files::NewFile out(path);
+  made.files.push_back(path);
   std::uint32_t crc = 0;
   if (entry.method == kMethodStored) {
-    writeAll(fd, in, entry.compressedSize);
+    out.write(in, entry.compressedSize);
     crc = static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), in, entry.compressedSize));
   } else if (entry.method == kMethodDeflated) {
-    crc = inflateEntry(in, entry, fd, buffer);
+    crc = inflateEntry(in, entry, out, buffer);
   } else {
     fail("unsupported method in " + entry.name);
   }
-  ::close(fd);
+  out.close();
   if (crc != entry.crc) fail("CRC mismatch in " + entry.name);
 }
 
+// Files first, then folders, the deepest first: each removal meets an empty folder.
+void removeAll(const Made& made) {
+  for (const std::string& file : made.files) floor_files::removeFile(file);
+  for (auto folder = made.folders.rbegin(); folder != made.folders.rend(); ++folder) floor_files::removeFolder(*folder);
+}
+
 }  // namespace
+
+void floor_files::fail(const std::string& what) { throw std::runtime_error(what); }
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -136,18 +146,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const int fd = ::open(argv[1], O_RDONLY);
-    struct stat info = {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) fail(std::string("cannot open ") + argv[1]);
-    const std::size_t size = static_cast<std::size_t>(info.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (size < kEndRecordBytes || mapped == MAP_FAILED) fail(std::string("cannot map ") + argv[1]);
-    const auto* data = static_cast<const unsigned char*>(mapped);
-    if (::mkdir(argv[2], 0755) != 0 && errno != EEXIST) fail(std::string("cannot create ") + argv[2]);
-    if (::chdir(argv[2]) != 0) fail(std::string("cannot enter ") + argv[2]);
-    std::set<std::string> made;
+    const floor_files::MappedFile archive(argv[1]);
+    const std::string out = argv[2];
+    floor_files::makeFolder(out);
+    Made made;
     std::vector<unsigned char> buffer(kWriteBufferBytes);
-    for (const Entry& entry : readCentralDirectory(data, size)) extract(data, entry, made, buffer);
+    for (const Entry& entry : readCentralDirectory(archive.data(), archive.size()))
+      extract(archive.data(), entry, out, made, buffer);
+    removeAll(made);
+    floor_files::removeFolder(out);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zlib-floor: %s\n", error.what());
