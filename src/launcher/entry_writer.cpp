@@ -1,9 +1,11 @@
 #include "launcher/entry_writer.h"
 
-#include <Poco/Checksum.h>
-#include <Poco/InflatingStream.h>
-#include <Poco/MemoryStream.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "launcher/new_file.h"
@@ -16,37 +18,56 @@ namespace {
 
 // zlib's convention for raw deflate data, as ZIP stores it: no zlib header, a 32 KiB window.
 constexpr int kRawDeflateWindowBits = -15;
-constexpr std::size_t kCopyBufferSize = 64 * 1024;
+// Large pieces: a big file is written in few calls, and inflated data is written from where zlib
+// put it, with no copy in between.
+constexpr std::size_t kPieceSize = 1024 * 1024;
 
-// Copies all of `in` to `out`, refusing the first byte past the entry's uncompressed size. Returns the CRC-32
-// of what was copied and adds its length to `copied` and, as it goes, to `progress`.
-std::uint32_t copyBounded(std::istream& in, NewFile& out, std::vector<char>& buffer, const ZipEntry& entry,
-                          std::uint64_t& copied, ExtractionProgress& progress) {
-  Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    const auto count = static_cast<std::size_t>(in.gcount());
-    if (count > entry.uncompressedSize - copied)
-      throw damagedEntry(
-          entry.name, "its data inflates to more than the listed " + std::to_string(entry.uncompressedSize) + " bytes");
-    copied += count;
-    crc.update(buffer.data(), static_cast<unsigned>(count));
-    out.write(buffer.data(), count);
-    progress.add(count);
+// zlib's inflate state, ended on every way out.
+struct InflateState {
+  z_stream stream = {};
+  InflateState() {
+    if (inflateInit2(&stream, kRawDeflateWindowBits) != Z_OK) throw std::bad_alloc();
   }
-  return crc.checksum();
+  ~InflateState() { inflateEnd(&stream); }
+};
+
+// Hands `take` the deflated data of `entry` (its `compressedSize` bytes at `data`), inflated into
+// `buffer` a piece at a time, up to the end of the deflate stream; throws DamagedPayload when the
+// data is no valid deflate stream or runs out before its end.
+template <typename Take>
+void inflatePieces(const char* data, const ZipEntry& entry, std::vector<char>& buffer, Take take) {
+  InflateState state;
+  z_stream& stream = state.stream;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  // A payload is one resource, so its entries' sizes fit zlib's 32-bit counts.
+  stream.avail_in = static_cast<uInt>(entry.compressedSize);
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    stream.avail_out = static_cast<uInt>(buffer.size());
+    const int result = inflate(&stream, Z_NO_FLUSH);
+    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+      throw damagedEntry(entry.name,
+                         std::string("its data cannot be inflated: ") + (stream.msg ? stream.msg : zError(result)));
+    const std::size_t produced = buffer.size() - stream.avail_out;
+    if (produced > 0) take(buffer.data(), produced);
+    if (result == Z_STREAM_END) return;
+    if (produced == 0 && stream.avail_in == 0)
+      throw damagedEntry(entry.name, "its data ends inside its deflate stream");
+  }
+}
+
+// Hands `take` the stored data of `entry` straight from the image, a piece at a time.
+template <typename Take>
+void storedPieces(const char* data, const ZipEntry& entry, Take take) {
+  for (std::uint64_t offset = 0; offset < entry.compressedSize; offset += kPieceSize)
+    take(data + offset, static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, entry.compressedSize - offset)));
 }
 
 }  // namespace
 
-EntryWriter::EntryWriter(ExtractionProgress& progress) : progress_(progress), buffer_(kCopyBufferSize) {}
+EntryWriter::EntryWriter(ExtractionProgress& progress) : progress_(progress), buffer_(kPieceSize) {}
 
 void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path) {
-  Poco::MemoryInputStream stored(data, static_cast<std::streamsize>(entry.compressedSize));
-  std::unique_ptr<Poco::InflatingInputStream> inflated;
-  if (entry.method == zip::method::kDeflated)
-    inflated = std::make_unique<Poco::InflatingInputStream>(stored, kRawDeflateWindowBits);
-  std::istream& in = inflated ? static_cast<std::istream&>(*inflated) : stored;
-
   std::unique_ptr<NewFile> out;
   try {
     out = std::make_unique<NewFile>(path);
@@ -57,7 +78,21 @@ void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::fi
     throw damagedEntry(entry.name, "another entry wrote the same file");
   }
   std::uint64_t copied = 0;
-  const std::uint32_t crc = copyBounded(in, *out, buffer_, entry, copied, progress_);
+  uLong crc = crc32(0, nullptr, 0);
+  // Refuses the first byte past the entry's uncompressed size, before it is written.
+  const auto take = [&](const char* piece, std::size_t count) {
+    if (count > entry.uncompressedSize - copied)
+      throw damagedEntry(
+          entry.name, "its data inflates to more than the listed " + std::to_string(entry.uncompressedSize) + " bytes");
+    copied += count;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(piece), static_cast<uInt>(count));
+    out->write(piece, count);
+    progress_.add(count);
+  };
+  if (entry.method == zip::method::kDeflated)
+    inflatePieces(data, entry, buffer_, take);
+  else
+    storedPieces(data, entry, take);
   out->close();
   if (copied != entry.uncompressedSize)
     throw damagedEntry(entry.name, "its data ends after " + std::to_string(copied) + " of the listed " +

@@ -9,7 +9,8 @@
 
 namespace zipstart {
 
-// Writes checked entries to their files through one copy buffer, allocated once for all of them.
+// Writes checked entries to their files through one inflate buffer (1 MiB), allocated once for all
+// of them; stored data is written straight from the image.
 // One writer per thread: it is not shared.
 class EntryWriter {
  public:
@@ -19,9 +20,9 @@ class EntryWriter {
   // Creates the file `path` exclusively (its folder must exist) and writes into it the data of
   // `entry`, read from `data` (its `entry.compressedSize` bytes), inflated when deflated. Never
   // writes more than the entry's uncompressed size: throws DamagedPayload as soon as the data
-  // inflates to more, when it ends short or its CRC differs, and when something is at `path`
-  // already; Poco::Exception when the data cannot be inflated; boost::filesystem::filesystem_error
-  // when the file cannot be created or written (a full disk).
+  // inflates to more, when it cannot be inflated, when it ends short or its CRC differs, and when
+  // something is at `path` already; boost::filesystem::filesystem_error when the file cannot be
+  // created or written (a full disk).
   // What was written stays for the caller's clean-up.
   void write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path);
 

@@ -1,6 +1,5 @@
 #include "launcher/failure_reason.h"
 
-#include <Poco/Exception.h>
 #include <boost/filesystem/exception.hpp>
 #include <boost/system/system_error.hpp>
 
@@ -40,8 +39,6 @@ std::string describe(System& system) {
     return withQuotedPath(error.std::runtime_error::what(), error.path1()) + " " + codeText(system, error.code());
   } catch (const boost::system::system_error& error) {
     return std::string(error.std::runtime_error::what()) + " " + codeText(system, error.code());
-  } catch (const Poco::Exception& error) {
-    return error.displayText();
   } catch (const std::exception& error) {
     return error.what();
   } catch (...) {

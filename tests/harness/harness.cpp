@@ -67,15 +67,26 @@ void stampLauncher(const fs::path& source, const fs::path& destination, const st
   check(EndUpdateResourceW(update, FALSE), "EndUpdateResource");
 }
 
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryPauseMs = 500;
+
 HANDLE start(const fs::path& program, const std::wstring& arguments, const Environment& environment) {
   std::wstring commandLine = L"\"" + program.wstring() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   std::wstring block = environmentBlock(environment);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  check(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
-                       nullptr, &startup, &process),
-        "CreateProcess");
+  // Wine now and then fails a start with ERROR_INTERNAL_ERROR on a heavily loaded host, before the
+  // program runs at all: that is tried again, a few times, rather than taken for the program's
+  // failure.
+  BOOL started = FALSE;
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                             block.data(), nullptr, &startup, &process);
+    if (started || GetLastError() != ERROR_INTERNAL_ERROR) break;
+    Sleep(kStartRetryPauseMs);
+  }
+  check(started, "CreateProcess");
   CloseHandle(process.hThread);
   return process.hProcess;
 }
