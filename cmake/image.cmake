@@ -16,6 +16,9 @@ function(zipstart_add_launcher_image target)
     # --disable-reloc-section, for one, silently takes ASLR with it. Terminal-server awareness is
     # not a default; without it Windows would redirect the setup's writes on a terminal server.
     -Wl,--dynamicbase,--nxcompat,--tsaware
+    # Sections page-aligned in the file as in memory: Wine maps such an image where it would
+    # otherwise read it whole, 1.5 s for a 383 MiB payload; Windows maps both kinds alike.
+    -Wl,--file-alignment,0x1000
     # Shallow recursion and small allocations: reserve 1 MiB, commit a page.
     "SHELL:-Xlinker --stack -Xlinker 0x100000,0x1000"
     "SHELL:-Xlinker --heap -Xlinker 0x100000,0x1000"

@@ -1,5 +1,5 @@
 """The PE headers: a 32-bit GUI program for Windows 7 and later, relocatable, hardened, with
-small stack and heap reservations and no link date."""
+small stack and heap reservations, page-aligned sections and no link date."""
 import pefile
 
 from report import Row
@@ -22,6 +22,9 @@ FIELDS = (
     ("stack commit", lambda pe: pe.OPTIONAL_HEADER.SizeOfStackCommit, 0x1000),
     ("heap reserve", lambda pe: pe.OPTIONAL_HEADER.SizeOfHeapReserve, 0x100000),
     ("heap commit", lambda pe: pe.OPTIONAL_HEADER.SizeOfHeapCommit, 0x1000),
+    # Page-aligned sections in the file: Wine then maps the image instead of reading it whole, which
+    # for a large payload is most of the start-up.
+    ("file alignment", lambda pe: pe.OPTIONAL_HEADER.FileAlignment, 0x1000),
     ("link time stamp", lambda pe: pe.FILE_HEADER.TimeDateStamp, 0),
     ("resource directory time stamp", lambda pe: pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp, 0),
 )
