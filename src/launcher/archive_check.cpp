@@ -1,6 +1,6 @@
 #include "launcher/archive_check.h"
 
-#include "launcher/name_check.h"
+#include "launcher/names/name_check.h"
 
 namespace zipstart {
 

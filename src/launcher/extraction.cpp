@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "launcher/entry_path.h"
+#include "launcher/names/entry_path.h"
 #include "launcher/entry_writer.h"
 #include "launcher/file_threads.h"
 #include "launcher/zip/damaged_payload.h"

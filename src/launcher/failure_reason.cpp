@@ -3,7 +3,7 @@
 #include <boost/filesystem/exception.hpp>
 #include <boost/system/system_error.hpp>
 
-#include "launcher/report_text.h"
+#include "launcher/names/report_text.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

@@ -10,7 +10,7 @@
 #include "launcher/extraction.h"
 #include "launcher/free_space.h"
 #include "launcher/process_locale.h"
-#include "launcher/report_text.h"
+#include "launcher/names/report_text.h"
 #include "launcher/run_steps.h"
 #include "launcher/sweep.h"
 #include "launcher/target.h"

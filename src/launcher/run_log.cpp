@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "launcher/failure_reason.h"
-#include "launcher/report_text.h"
+#include "launcher/names/report_text.h"
 #include "launcher/run_steps.h"
 
 namespace zipstart {

@@ -1,6 +1,6 @@
 #include "launcher/system.h"
 
-#include "launcher/report_text.h"
+#include "launcher/names/report_text.h"
 
 namespace zipstart {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
 
-#include "launcher/entry_path.h"
-#include "launcher/path_forms.h"
-#include "launcher/report_text.h"
+#include "launcher/names/entry_path.h"
+#include "launcher/names/path_forms.h"
+#include "launcher/names/report_text.h"
 
 namespace zipstart {
 

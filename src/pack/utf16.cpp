@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 
 namespace zipstart {
 

@@ -2,7 +2,7 @@
 
 #include <tlhelp32.h>
 
-#include "launcher/inside_folder.h"
+#include "launcher/names/inside_folder.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 

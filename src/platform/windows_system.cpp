@@ -4,7 +4,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "launcher/path_forms.h"
+#include "launcher/names/path_forms.h"
 #include "launcher/resource_ids.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 
 namespace zipstart {
 

@@ -3,7 +3,7 @@
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
-#include "launcher/report_text.h"
+#include "launcher/names/report_text.h"
 #include "launcher/resource_ids.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 #include "tool/tool_error.h"
 
 namespace zipstart {

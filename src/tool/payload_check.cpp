@@ -1,10 +1,10 @@
 #include "tool/payload_check.h"
 
 #include "launcher/archive_check.h"
-#include "launcher/entry_names.h"
-#include "launcher/name_check.h"
+#include "launcher/names/entry_names.h"
+#include "launcher/names/name_check.h"
 #include "launcher/target_kind.h"
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

@@ -8,7 +8,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <string>
 
-#include "launcher/path_forms.h"
+#include "launcher/names/path_forms.h"
 #include "platform/windows_system.h"
 
 namespace fs = boost::filesystem;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/entry_names.h"
+#include "launcher/names/entry_names.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/name_check.h"
+#include "launcher/names/name_check.h"
 #include "launcher/zip/damaged_payload.h"
 #include "refusal.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/name_fold.h"
+#include "launcher/names/name_fold.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/path_forms.h"
+#include "launcher/names/path_forms.h"
 
 namespace {
 

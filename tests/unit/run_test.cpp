@@ -10,9 +10,9 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "fake_system.h"
-#include "launcher/entry_path.h"
-#include "launcher/path_forms.h"
-#include "launcher/report_text.h"
+#include "launcher/names/entry_path.h"
+#include "launcher/names/path_forms.h"
+#include "launcher/names/report_text.h"
 #include "launcher/resource_ids.h"
 #include "launcher/run.h"
 #include "launcher/run_log.h"

@@ -3,9 +3,9 @@
 #include <boost/filesystem/path.hpp>
 #include <string>
 
-#include "launcher/entry_path.h"
-#include "launcher/inside_folder.h"
-#include "launcher/path_forms.h"
+#include "launcher/names/entry_path.h"
+#include "launcher/names/inside_folder.h"
+#include "launcher/names/path_forms.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 
 namespace {
 

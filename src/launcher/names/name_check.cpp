@@ -1,11 +1,11 @@
-#include "launcher/name_check.h"
+#include "launcher/names/name_check.h"
 
 #include <map>
 #include <string>
 
-#include "launcher/entry_names.h"
-#include "launcher/entry_path.h"
-#include "launcher/name_fold.h"
+#include "launcher/names/entry_names.h"
+#include "launcher/names/entry_path.h"
+#include "launcher/names/name_fold.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

@@ -1,4 +1,4 @@
-#include "launcher/entry_path.h"
+#include "launcher/names/entry_path.h"
 
 #include <algorithm>
 

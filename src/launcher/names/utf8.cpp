@@ -1,4 +1,4 @@
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 
 namespace zipstart {
 

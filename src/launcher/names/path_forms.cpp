@@ -1,4 +1,4 @@
-#include "launcher/path_forms.h"
+#include "launcher/names/path_forms.h"
 
 #include <algorithm>
 #include <string_view>

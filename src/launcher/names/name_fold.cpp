@@ -1,10 +1,10 @@
-#include "launcher/name_fold.h"
+#include "launcher/names/name_fold.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "launcher/utf8.h"
+#include "launcher/names/utf8.h"
 
 namespace zipstart {
 

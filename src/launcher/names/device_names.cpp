@@ -1,4 +1,4 @@
-#include "launcher/device_names.h"
+#include "launcher/names/device_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "launcher/entry_names.h"
+#include "launcher/names/entry_names.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "launcher/device_names.h"
-#include "launcher/entry_path.h"
-#include "launcher/utf8.h"
+#include "launcher/names/device_names.h"
+#include "launcher/names/entry_path.h"
+#include "launcher/names/utf8.h"
 #include "launcher/zip/format.h"
 
 namespace zipstart {

@@ -1,8 +1,8 @@
-#include "launcher/report_text.h"
+#include "launcher/names/report_text.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
-#include "launcher/path_forms.h"
+#include "launcher/names/path_forms.h"
 
 namespace zipstart {
 

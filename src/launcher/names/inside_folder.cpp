@@ -1,7 +1,7 @@
-#include "launcher/inside_folder.h"
+#include "launcher/names/inside_folder.h"
 
-#include "launcher/name_fold.h"
-#include "launcher/path_forms.h"
+#include "launcher/names/name_fold.h"
+#include "launcher/names/path_forms.h"
 
 namespace zipstart {
 
