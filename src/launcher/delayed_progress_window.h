@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "launcher/extraction_progress.h"
+#include "launcher/progress/extraction_progress.h"
 #include "launcher/run_log.h"
 #include "launcher/system.h"
 

@@ -4,7 +4,7 @@
 #include <boost/filesystem/path.hpp>
 #include <vector>
 
-#include "launcher/extraction_progress.h"
+#include "launcher/progress/extraction_progress.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {

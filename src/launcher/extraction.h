@@ -3,7 +3,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "launcher/extraction_progress.h"
+#include "launcher/progress/extraction_progress.h"
 #include "launcher/system.h"
 #include "launcher/zip/listing.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/extraction_progress.h"
-#include "launcher/progress_window.h"
+#include "launcher/progress/extraction_progress.h"
+#include "launcher/progress/progress_window.h"
 
 namespace zipstart {
 

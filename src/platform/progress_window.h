@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "launcher/extraction_progress.h"
-#include "launcher/progress_text.h"
-#include "launcher/progress_window.h"
+#include "launcher/progress/extraction_progress.h"
+#include "launcher/progress/progress_text.h"
+#include "launcher/progress/progress_window.h"
 
 namespace zipstart {
 

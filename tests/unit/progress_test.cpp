@@ -9,7 +9,7 @@
 #include "fake_system.h"
 #include "launcher/delayed_progress_window.h"
 #include "launcher/payload.h"
-#include "launcher/progress_text.h"
+#include "launcher/progress/progress_text.h"
 #include "launcher/resource_ids.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "launcher/extraction_progress.h"
+#include "launcher/progress/extraction_progress.h"
 
 namespace zipstart {
 

@@ -1,4 +1,4 @@
-#include "launcher/progress_text.h"
+#include "launcher/progress/progress_text.h"
 
 #include <algorithm>
 #include <iterator>
