@@ -10,7 +10,7 @@
 
 #include "launcher/progress/extraction_progress.h"
 #include "launcher/run_log.h"
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 

@@ -4,7 +4,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include "launcher/progress/extraction_progress.h"
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {

@@ -1,6 +1,6 @@
 #include "launcher/payload.h"
 
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 

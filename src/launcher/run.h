@@ -5,7 +5,7 @@
 
 #include "launcher/payload.h"
 #include "launcher/run_log.h"
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 

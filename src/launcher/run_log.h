@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 

@@ -3,7 +3,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "launcher/target_kind.h"
 
 namespace zipstart {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 

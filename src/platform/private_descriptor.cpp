@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "launcher/private_access.h"
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "platform/owned_handle.h"
 
 namespace zipstart {

@@ -1,6 +1,6 @@
 #include "platform/private_directory.h"
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "platform/private_descriptor.h"
 
 namespace zipstart {

@@ -1,7 +1,7 @@
 #include "platform/progress_window.h"
 
-#include "launcher/resource_ids.h"
-#include "launcher/system.h"
+#include "launcher/seam/resource_ids.h"
+#include "launcher/seam/system.h"
 #include "platform/progress_layout.h"
 
 namespace zipstart {

@@ -5,7 +5,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/names/path_forms.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 #include "platform/private_directory.h"

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "platform/owned_handle.h"
 
 namespace zipstart {

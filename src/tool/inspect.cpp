@@ -4,7 +4,7 @@
 #include <Poco/SHA2Engine.h>
 
 #include "launcher/names/report_text.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
 #include "launcher/zip/damaged_payload.h"

@@ -1,6 +1,6 @@
 #include "tool/launcher_resources.h"
 
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "pack/resource_format.h"
 
 namespace zipstart {

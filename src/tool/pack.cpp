@@ -4,7 +4,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/cleanup_guard.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "launcher/zip/damaged_payload.h"
 #include "pack/icon_group.h"
 #include "pack/image_writer.h"

@@ -22,7 +22,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include "harness/harness.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 
 namespace fs = boost::filesystem;
 

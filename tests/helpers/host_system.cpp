@@ -13,7 +13,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/locale/encoding_utf.hpp>
 
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launcher/payload.h"
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 class HostSystem : public zipstart::System {
  public:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "platform/private_directory.h"
 
 namespace fs = boost::filesystem;

@@ -14,7 +14,7 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 #include "launcher/work_dir.h"
 
 class FakeSystem : public zipstart::System {

@@ -10,7 +10,7 @@
 #include "launcher/delayed_progress_window.h"
 #include "launcher/payload.h"
 #include "launcher/progress/progress_text.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 
 namespace {
 

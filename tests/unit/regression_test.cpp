@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_system.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "launcher/run.h"
 #include "scratch_dir.h"
 

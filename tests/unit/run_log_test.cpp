@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_system.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "launcher/run.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"

@@ -13,7 +13,7 @@
 #include "launcher/names/entry_path.h"
 #include "launcher/names/path_forms.h"
 #include "launcher/names/report_text.h"
-#include "launcher/resource_ids.h"
+#include "launcher/seam/resource_ids.h"
 #include "launcher/run.h"
 #include "launcher/run_log.h"
 #include "scratch_dir.h"

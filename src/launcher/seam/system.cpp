@@ -1,4 +1,4 @@
-#include "launcher/system.h"
+#include "launcher/seam/system.h"
 
 #include "launcher/names/report_text.h"
 
