@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "launcher/archive_check.h"
+#include "launcher/extraction/archive_check.h"
 #include "launcher/cleanup_guard.h"
 #include "launcher/delayed_progress_window.h"
-#include "launcher/extraction.h"
-#include "launcher/free_space.h"
+#include "launcher/extraction/extraction.h"
+#include "launcher/extraction/free_space.h"
 #include "launcher/process_locale.h"
 #include "launcher/names/report_text.h"
 #include "launcher/run_steps.h"

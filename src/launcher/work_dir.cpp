@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/file_threads.h"
+#include "launcher/extraction/file_threads.h"
 
 namespace zipstart {
 

@@ -1,6 +1,6 @@
 #include "tool/payload_check.h"
 
-#include "launcher/archive_check.h"
+#include "launcher/extraction/archive_check.h"
 #include "launcher/names/entry_names.h"
 #include "launcher/names/name_check.h"
 #include "launcher/target_kind.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/archive_check.h"
-#include "launcher/extraction.h"
+#include "launcher/extraction/archive_check.h"
+#include "launcher/extraction/extraction.h"
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
 #include "launcher/zip/structure.h"

@@ -1,4 +1,4 @@
-#include "launcher/entry_writer.h"
+#include "launcher/extraction/entry_writer.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/new_file.h"
+#include "launcher/extraction/new_file.h"
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/extraction.h"
+#include "launcher/extraction/extraction.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "launcher/names/entry_path.h"
-#include "launcher/entry_writer.h"
-#include "launcher/file_threads.h"
+#include "launcher/extraction/entry_writer.h"
+#include "launcher/extraction/file_threads.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

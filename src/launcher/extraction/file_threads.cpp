@@ -1,4 +1,4 @@
-#include "launcher/file_threads.h"
+#include "launcher/extraction/file_threads.h"
 
 #include <algorithm>
 #include <atomic>

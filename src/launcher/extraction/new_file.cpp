@@ -1,4 +1,4 @@
-#include "launcher/new_file.h"
+#include "launcher/extraction/new_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "launcher/archive_check.h"
+#include "launcher/extraction/archive_check.h"
 
 #include "launcher/names/name_check.h"
 

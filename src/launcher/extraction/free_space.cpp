@@ -1,4 +1,4 @@
-#include "launcher/free_space.h"
+#include "launcher/extraction/free_space.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
