@@ -12,10 +12,10 @@
 #include "launcher/process_locale.h"
 #include "launcher/names/report_text.h"
 #include "launcher/run_steps.h"
-#include "launcher/sweep.h"
+#include "launcher/work_dir/sweep.h"
 #include "launcher/target.h"
 #include "launcher/target_kind.h"
-#include "launcher/work_dir.h"
+#include "launcher/work_dir/work_dir.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "launcher/private_access.h"
+#include "launcher/work_dir/private_access.h"
 #include "launcher/seam/system.h"
 #include "platform/owned_handle.h"
 

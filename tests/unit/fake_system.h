@@ -15,7 +15,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/seam/system.h"
-#include "launcher/work_dir.h"
+#include "launcher/work_dir/work_dir.h"
 
 class FakeSystem : public zipstart::System {
   // Counts itself as open while it lives.

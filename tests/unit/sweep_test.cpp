@@ -5,8 +5,8 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "fake_system.h"
-#include "launcher/sweep.h"
-#include "launcher/work_dir.h"
+#include "launcher/work_dir/sweep.h"
+#include "launcher/work_dir/work_dir.h"
 #include "scratch_dir.h"
 
 namespace fs = boost::filesystem;

@@ -7,7 +7,7 @@
 
 #include "fake_system.h"
 #include "launcher/cleanup_guard.h"
-#include "launcher/work_dir.h"
+#include "launcher/work_dir/work_dir.h"
 #include "scratch_dir.h"
 
 namespace fs = boost::filesystem;

@@ -1,4 +1,4 @@
-#include "launcher/private_access.h"
+#include "launcher/work_dir/private_access.h"
 
 namespace zipstart {
 

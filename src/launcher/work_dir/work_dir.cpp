@@ -1,4 +1,4 @@
-#include "launcher/work_dir.h"
+#include "launcher/work_dir/work_dir.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <thread>

@@ -1,9 +1,9 @@
-#include "launcher/sweep.h"
+#include "launcher/work_dir/sweep.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <string>
 
-#include "launcher/work_dir.h"
+#include "launcher/work_dir/work_dir.h"
 
 namespace zipstart {
 
