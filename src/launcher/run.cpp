@@ -13,8 +13,8 @@
 #include "launcher/names/report_text.h"
 #include "launcher/run_steps.h"
 #include "launcher/work_dir/sweep.h"
-#include "launcher/target.h"
-#include "launcher/target_kind.h"
+#include "launcher/target/target.h"
+#include "launcher/target/target_kind.h"
 #include "launcher/work_dir/work_dir.h"
 #include "launcher/zip/damaged_payload.h"
 

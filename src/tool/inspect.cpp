@@ -5,8 +5,8 @@
 
 #include "launcher/names/report_text.h"
 #include "launcher/seam/resource_ids.h"
-#include "launcher/target.h"
-#include "launcher/target_kind.h"
+#include "launcher/target/target.h"
+#include "launcher/target/target_kind.h"
 #include "launcher/zip/damaged_payload.h"
 #include "pack/pack_error.h"
 #include "pack/pe_image.h"

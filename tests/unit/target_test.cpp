@@ -6,8 +6,8 @@
 #include "launcher/names/entry_path.h"
 #include "launcher/names/inside_folder.h"
 #include "launcher/names/path_forms.h"
-#include "launcher/target.h"
-#include "launcher/target_kind.h"
+#include "launcher/target/target.h"
+#include "launcher/target/target_kind.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "launcher/target.h"
+#include "launcher/target/target.h"
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>

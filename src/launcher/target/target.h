@@ -6,7 +6,7 @@
 #include <string>
 
 #include "launcher/seam/system.h"
-#include "launcher/target_kind.h"
+#include "launcher/target/target_kind.h"
 
 namespace zipstart {
 

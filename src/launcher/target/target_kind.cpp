@@ -1,4 +1,4 @@
-#include "launcher/target_kind.h"
+#include "launcher/target/target_kind.h"
 
 #include <algorithm>
 #include <iterator>
