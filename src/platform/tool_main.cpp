@@ -7,7 +7,7 @@
 #include <boost/locale/generator.hpp>
 #include <iostream>
 
-#include "launcher/process_locale.h"
+#include "launcher/run/process_locale.h"
 #include "tool/tool.h"
 
 int wmain(int argc, wchar_t** argv) {

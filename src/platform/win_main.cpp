@@ -1,7 +1,7 @@
 // The process entry: a thin shim over the run.
 #include <windows.h>
 
-#include "launcher/run.h"
+#include "launcher/run/run.h"
 #include "platform/windows_system.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <boost/dll/runtime_symbol_info.hpp>
 #include <boost/filesystem/operations.hpp>
 
-#include "launcher/cleanup_guard.h"
+#include "launcher/run/cleanup_guard.h"
 #include "launcher/seam/resource_ids.h"
 #include "launcher/zip/damaged_payload.h"
 #include "pack/icon_group.h"

@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "host_system.h"
-#include "launcher/run.h"
+#include "launcher/run/run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const zipstart::Payload payload{

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "launcher/payload.h"
+#include "launcher/run/payload.h"
 #include "launcher/seam/system.h"
 
 class HostSystem : public zipstart::System {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host_system.h"
-#include "launcher/run.h"
+#include "launcher/run/run.h"
 #include "tool/mapped_file.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <boost/filesystem/path.hpp>
 #include <boost/system/system_error.hpp>
 
-#include "launcher/process_locale.h"
+#include "launcher/run/process_locale.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fake_system.h"
-#include "launcher/delayed_progress_window.h"
-#include "launcher/payload.h"
+#include "launcher/run/delayed_progress_window.h"
+#include "launcher/run/payload.h"
 #include "launcher/progress/progress_text.h"
 #include "launcher/seam/resource_ids.h"
 

@@ -9,7 +9,7 @@
 
 #include "fake_system.h"
 #include "launcher/seam/resource_ids.h"
-#include "launcher/run.h"
+#include "launcher/run/run.h"
 #include "scratch_dir.h"
 
 namespace fs = boost::filesystem;

@@ -14,8 +14,8 @@
 #include "launcher/names/path_forms.h"
 #include "launcher/names/report_text.h"
 #include "launcher/seam/resource_ids.h"
-#include "launcher/run.h"
-#include "launcher/run_log.h"
+#include "launcher/run/run.h"
+#include "launcher/run/run_log.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"
 

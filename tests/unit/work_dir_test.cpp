@@ -6,7 +6,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "fake_system.h"
-#include "launcher/cleanup_guard.h"
+#include "launcher/run/cleanup_guard.h"
 #include "launcher/work_dir/work_dir.h"
 #include "scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/process_locale.h"
+#include "launcher/run/process_locale.h"
 
 #include <boost/filesystem/path.hpp>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "launcher/run_log.h"
+#include "launcher/run/run_log.h"
 
 #include <ctime>
 
-#include "launcher/failure_reason.h"
+#include "launcher/run/failure_reason.h"
 #include "launcher/names/report_text.h"
-#include "launcher/run_steps.h"
+#include "launcher/run/run_steps.h"
 
 namespace zipstart {
 

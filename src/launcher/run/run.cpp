@@ -1,17 +1,17 @@
-#include "launcher/run.h"
+#include "launcher/run/run.h"
 
 #include <boost/locale/generator.hpp>
 #include <optional>
 #include <string>
 
 #include "launcher/extraction/archive_check.h"
-#include "launcher/cleanup_guard.h"
-#include "launcher/delayed_progress_window.h"
+#include "launcher/run/cleanup_guard.h"
+#include "launcher/run/delayed_progress_window.h"
 #include "launcher/extraction/extraction.h"
 #include "launcher/extraction/free_space.h"
-#include "launcher/process_locale.h"
+#include "launcher/run/process_locale.h"
 #include "launcher/names/report_text.h"
-#include "launcher/run_steps.h"
+#include "launcher/run/run_steps.h"
 #include "launcher/work_dir/sweep.h"
 #include "launcher/target/target.h"
 #include "launcher/target/target_kind.h"

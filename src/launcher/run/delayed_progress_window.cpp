@@ -1,8 +1,8 @@
-#include "launcher/delayed_progress_window.h"
+#include "launcher/run/delayed_progress_window.h"
 
 #include <memory>
 
-#include "launcher/failure_reason.h"
+#include "launcher/run/failure_reason.h"
 
 namespace zipstart {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "launcher/payload.h"
-#include "launcher/run_log.h"
+#include "launcher/run/payload.h"
+#include "launcher/run/run_log.h"
 #include "launcher/seam/system.h"
 
 namespace zipstart {

@@ -1,4 +1,4 @@
-#include "launcher/failure_reason.h"
+#include "launcher/run/failure_reason.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/system/system_error.hpp>

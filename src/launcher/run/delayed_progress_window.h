@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "launcher/progress/extraction_progress.h"
-#include "launcher/run_log.h"
+#include "launcher/run/run_log.h"
 #include "launcher/seam/system.h"
 
 namespace zipstart {

@@ -1,4 +1,4 @@
-#include "launcher/payload.h"
+#include "launcher/run/payload.h"
 
 #include "launcher/seam/resource_ids.h"
 #include "launcher/zip/damaged_payload.h"
