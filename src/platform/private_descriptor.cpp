@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "launcher/work_dir/private_access.h"
 #include "launcher/seam/system.h"
+#include "launcher/work_dir/private_access.h"
 #include "platform/owned_handle.h"
 
 namespace zipstart {

@@ -3,8 +3,8 @@
 #include "launcher/extraction/archive_check.h"
 #include "launcher/names/entry_names.h"
 #include "launcher/names/name_check.h"
-#include "launcher/target/target_kind.h"
 #include "launcher/names/utf8.h"
+#include "launcher/target/target_kind.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

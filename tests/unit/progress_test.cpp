@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fake_system.h"
+#include "launcher/progress/progress_text.h"
 #include "launcher/run/delayed_progress_window.h"
 #include "launcher/run/payload.h"
-#include "launcher/progress/progress_text.h"
 #include "launcher/seam/resource_ids.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fake_system.h"
-#include "launcher/seam/resource_ids.h"
 #include "launcher/run/run.h"
+#include "launcher/seam/resource_ids.h"
 #include "scratch_dir.h"
 
 namespace fs = boost::filesystem;

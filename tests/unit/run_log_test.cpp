@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fake_system.h"
-#include "launcher/seam/resource_ids.h"
 #include "launcher/run/run.h"
+#include "launcher/seam/resource_ids.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"
 

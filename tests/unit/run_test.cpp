@@ -13,9 +13,9 @@
 #include "launcher/names/entry_path.h"
 #include "launcher/names/path_forms.h"
 #include "launcher/names/report_text.h"
-#include "launcher/seam/resource_ids.h"
 #include "launcher/run/run.h"
 #include "launcher/run/run_log.h"
+#include "launcher/seam/resource_ids.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"
 

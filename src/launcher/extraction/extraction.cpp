@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "launcher/names/entry_path.h"
 #include "launcher/extraction/entry_writer.h"
 #include "launcher/extraction/file_threads.h"
+#include "launcher/names/entry_path.h"
 #include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "launcher/extraction/archive_check.h"
-#include "launcher/run/cleanup_guard.h"
-#include "launcher/run/delayed_progress_window.h"
 #include "launcher/extraction/extraction.h"
 #include "launcher/extraction/free_space.h"
-#include "launcher/run/process_locale.h"
 #include "launcher/names/report_text.h"
+#include "launcher/run/cleanup_guard.h"
+#include "launcher/run/delayed_progress_window.h"
+#include "launcher/run/process_locale.h"
 #include "launcher/run/run_steps.h"
-#include "launcher/work_dir/sweep.h"
 #include "launcher/target/target.h"
 #include "launcher/target/target_kind.h"
+#include "launcher/work_dir/sweep.h"
 #include "launcher/work_dir/work_dir.h"
 #include "launcher/zip/damaged_payload.h"
 

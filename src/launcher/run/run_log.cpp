@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "launcher/run/failure_reason.h"
 #include "launcher/names/report_text.h"
+#include "launcher/run/failure_reason.h"
 #include "launcher/run/run_steps.h"
 
 namespace zipstart {

@@ -152,8 +152,7 @@ class System {
   // the run may be alive: its marker is held, or a program whose file lies inside `workDir` runs.
   // Never throws.
   virtual std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                                       const boost::filesystem::path& workDir,
-                                                       const std::string& text,
+                                                       const boost::filesystem::path& workDir, const std::string& text,
                                                        const boost::filesystem::path& ownWorkDir) = 0;
 };
 
