@@ -51,8 +51,12 @@ SHAPES = {
 # Payload name -> (shape, written as a stream).
 PAYLOADS = {"S": ("S", False), "A": ("A", False), "B": ("B", False), "C": ("C", False),
             "A-dd": ("A", True), "B-dd": ("B", True)}
-DEFAULT_PAYLOADS = list(PAYLOADS)
-QUICK_SCALE = 8
+# A default run takes the three shapes and start-up at a sixteenth of the size, so that it ends in
+# minutes, its NSIS installers included (solid LZMA makes well under 1 MiB a second of these
+# payloads on a busy core); the full set (every payload at full size) is there on request.
+DEFAULT_PAYLOADS = ["S", "A", "B", "C"]
+FULL_PAYLOADS = list(PAYLOADS)
+DEFAULT_SCALE = 16
 
 
 def scaled(shape, scale):
@@ -155,28 +159,41 @@ def cache_key(target, scale):
     return digest.hexdigest()[:16]
 
 
+def paths(folder, target_path, names, scale):
+    """{name: where the archive of payload `name` lies, made or not}: below `folder`, one folder
+    per scale (so that a full run and a default one keep each other's payloads) holding one
+    generation, named by what decides the bytes."""
+    home = Path(folder) / f"scale-1-{scale}" / cache_key(Path(target_path).read_bytes(), scale)
+    return {name: home / f"{name}.zip" for name in names}
+
+
+def sizes(name, scale):
+    """(bytes before compression, files) of payload `name` at `scale`, as the cost estimate needs."""
+    shape = scaled(SHAPES[PAYLOADS[name][0]], scale)
+    average_small = sum(shape.small_file_range) // 2
+    return shape.total_bytes or shape.files * average_small, shape.files
+
+
 def prepare(folder, target_path, names, scale, say):
     """Writes (or reuses) the archives `names` below `folder`; returns {name: path}. Older
-    generations in `folder` are removed."""
+    generations of the same scale are removed."""
+    archives = paths(folder, target_path, names, scale)
+    home = next(iter(archives.values())).parent
     target = Path(target_path).read_bytes()
-    home = Path(folder) / cache_key(target, scale)
-    if Path(folder).is_dir():
-        for old in Path(folder).iterdir():
+    if home.parent.is_dir():
+        for old in home.parent.iterdir():
             if old != home:
                 shutil.rmtree(old)
     home.mkdir(parents=True, exist_ok=True)
-    paths = {}
-    for name in names:
+    for name, path in archives.items():
         shape_name, streamed = PAYLOADS[name]
-        path = home / f"{name}.zip"
         if not path.exists():
             say(f"writing payload {name}: {scaled(SHAPES[shape_name], scale).summary}"
                 + (", streamed with data descriptors" if streamed else ""))
             partial = path.with_suffix(".partial")
             write_archive(partial, scaled(SHAPES[shape_name], scale), target, streamed)
             partial.rename(path)
-        paths[name] = path
-    return paths
+    return archives
 
 
 def describe(name, scale):

@@ -3,10 +3,11 @@
 Under Wine it also runs a zlib floor built for Windows and NSIS self-extractors of the same files.
 
 Every row runs on every payload in each round, rows in a rotating order, so that a busy moment of
-the machine spreads over all of them. Prints a table of medians and ranges with ratios to unzip,
-the launcher's peak working set against its image, the stub's size, its start-up cost and its
-ratios to its peers under Wine; writes report.md, runs.csv, summary.csv and chart.png to the output
-folder.
+the machine spreads over all of them. By default the payloads are small and the rounds few, so that
+a run ends in minutes; --full is the complete set. Prints the expected duration first, then a
+table of medians and ranges with ratios to unzip, the launcher's peak working set against its
+image, the stub's size, its start-up cost and its ratios to its peers under Wine; writes
+report.md, runs.csv, summary.csv and chart.png to the output folder.
 """
 
 import argparse
@@ -18,6 +19,7 @@ import sys
 from pathlib import Path
 
 import chart
+import estimate
 import nsis
 import payloads
 import report
@@ -26,14 +28,16 @@ import stats
 from measure import RunFailed, run_native
 from rows import Row, Tools, windows_path
 
-DEFAULT_ROUNDS = 5
+# A default run ends in minutes on two busy cores; --full is the complete set, for a quiet machine.
+DEFAULT_ROUNDS = 3
+FULL_ROUNDS = 5
 PE_MACHINES = {0x14C: "i686", 0x8664: "x86_64"}
 # The payload whose runs come first, untimed: it warms Wine, the page cache and the tools.
 WARM_UP_PAYLOAD = "S"
 
 
-def say(text):
-    print(f"benchmark: {text}", flush=True)
+def say(text, end="\n"):
+    print(f"benchmark: {text}", end=end, flush=True)
 
 
 def architecture(image):
@@ -167,9 +171,13 @@ def parse_arguments():
     parser.add_argument("--host-build", type=Path, required=True,
                         help="the host build holding native-extract and zlib-floor (and the packer, zipstart)")
     parser.add_argument("--out", type=Path, required=True, help="folder for payloads, results and scratch files")
-    parser.add_argument("--quick", action="store_true", help=f"payloads 1/{payloads.QUICK_SCALE} of the size")
-    parser.add_argument("--rounds", type=int, default=DEFAULT_ROUNDS)
-    parser.add_argument("--payloads", default=",".join(payloads.DEFAULT_PAYLOADS))
+    parser.add_argument("--cache", type=Path, required=True, help="the zipstart cache, where NSIS installers are kept")
+    parser.add_argument("--full", action="store_true",
+                        help=f"every payload ({','.join(payloads.FULL_PAYLOADS)}) at full size, {FULL_ROUNDS} rounds "
+                             f"(default: {','.join(payloads.DEFAULT_PAYLOADS)} at 1/{payloads.DEFAULT_SCALE} of the "
+                             f"size, {DEFAULT_ROUNDS} rounds)")
+    parser.add_argument("--rounds", type=int, help="rounds instead of the default or --full's")
+    parser.add_argument("--payloads", help="payloads instead of the default or --full's, e.g. S,A,B,C,A-dd,B-dd")
     parser.add_argument("--rows", help="row keys to run (default: all); unzip always runs")
     parser.add_argument("--also-native", action="append", default=[], metavar="LABEL=PATH",
                         help="a further build of native-extract to time beside the current one")
@@ -178,30 +186,65 @@ def parse_arguments():
     return parser.parse_args()
 
 
+def plan(arguments):
+    """(payload names, scale, rounds) of this run."""
+    names = arguments.payloads.split(",") if arguments.payloads else \
+        payloads.FULL_PAYLOADS if arguments.full else payloads.DEFAULT_PAYLOADS
+    return names, 1 if arguments.full else payloads.DEFAULT_SCALE, \
+        arguments.rounds or (FULL_ROUNDS if arguments.full else DEFAULT_ROUNDS)
+
+
+def estimate_line(selected, archives, installers, scale, rounds):
+    """The run's expected duration, with what it is made of; what is cached costs nothing."""
+    parts = []
+    to_write = [name for name, path in archives.items() if not path.exists()]
+    if to_write:
+        seconds = sum(estimate.write_seconds(name, scale) for name in to_write)
+        parts.append((seconds, f"writing payload{'s' * (len(to_write) > 1)} {', '.join(to_write)}"))
+    # Payloads of one shape share their installers.
+    to_make = {path: made_for for made_for, path in installers.items() if not path.exists()}
+    if to_make:
+        seconds = sum(estimate.installer_seconds(key, name, scale) for key, name in to_make.values())
+        parts.append((seconds, f"making {len(to_make)} NSIS installer(s), kept for later runs"))
+    parts.append((estimate.rounds_seconds(selected, list(archives), scale, rounds),
+                  f"{rounds} rounds of {len(selected)} rows on {len(archives)} payloads"))
+    total = sum(seconds for seconds, _ in parts)
+    return (f"estimated time: about {estimate.format_seconds(total)} ("
+            + "; ".join(f"{what}: {estimate.format_seconds(seconds)}" for seconds, what in parts) + ")")
+
+
 def main():
+    started = datetime.datetime.now()
     arguments = parse_arguments()
     windows_build, out = arguments.windows_build.resolve(), arguments.out.resolve()
-    scale = payloads.QUICK_SCALE if arguments.quick else 1
+    names, scale, rounds = plan(arguments)
     launcher = windows_build / "launcher.exe"
     tools = locate_tools(windows_build, arguments.host_build.resolve(), out)
     arch = architecture(launcher)
     selected = select_rows(arguments, arch)
     under_wine = any(row.under_wine for row in selected)
-    archives = payloads.prepare(out / "payloads", tools.target, arguments.payloads.split(","), scale, say)
+    archive_paths = payloads.paths(out / "payloads", tools.target, names, scale)
+    nsis_keys = [row.key for row in selected if row.key in nsis.COMPRESSORS]
+    shapes = {name: payloads.PAYLOADS[name][0] for name in names}
+    nsis_cache = arguments.cache.resolve() / "benchmark-nsis"
+    installer_paths = nsis.installer_paths(archive_paths, shapes, nsis_keys, arch, nsis_cache) if nsis_keys else {}
+    say(estimate_line(selected, archive_paths, installer_paths, scale, rounds)
+        + ("" if arguments.full else "; --full runs the complete set"))
+    archives = payloads.prepare(out / "payloads", tools.target, names, scale, say)
     if under_wine:
         stubs = {row.key: launcher for row in selected if row.key == "launcher"}
         stubs.update({f"launcher-{label}": path for label, path in variants(arguments.also_launcher)})
         stamp_images(tools, find_program(arguments.host_build, "zipstart"), stubs, archives, out / "images")
-    nsis_keys = [row.key for row in selected if row.key in nsis.COMPRESSORS]
     if nsis_keys:
-        shapes = {name: payloads.PAYLOADS[name][0] for name in archives}
-        tools.installers = nsis.prepare(archives, shapes, nsis_keys, arch, say)
-    say(f"{arguments.rounds} rounds of {len(selected)} rows on {len(archives)} payloads")
-    results = run_rounds(tools, selected, archives, arguments.rounds)
-    header = (f"Run: {machine_line(tools, under_wine)}; launcher image {arch}; {arguments.rounds} rounds; "
+        tools.installers = nsis.prepare(archives, shapes, nsis_keys, arch, nsis_cache,
+                                        lambda key, name: estimate.installer_seconds(key, name, scale), say)
+    say(f"{rounds} rounds of {len(selected)} rows on {len(archives)} payloads")
+    results = run_rounds(tools, selected, archives, rounds)
+    header = (f"Run: {machine_line(tools, under_wine)}; launcher image {arch}; {rounds} rounds; "
               "medians, range of the rounds in brackets")
     write_outputs(out, header, stats.summarise(results, selected, archives), results, tools, launcher, scale)
     shutil.rmtree(out / "images")
+    say(f"the whole run took {estimate.format_seconds((datetime.datetime.now() - started).total_seconds())}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,58 @@
+"""How long a benchmark run will take, told before it starts. The figures are what runs took on a
+busy 2-core host (two cores shared with other builds), so a quiet or larger machine finishes
+sooner than told."""
+
+import payloads
+
+MIB = 1 << 20
+# Row key -> {shape: median seconds of one run on the full-size payload}.
+FULL_SIZE_SECONDS = {
+    "launcher": {"S": 0.7, "A": 5.8, "B": 19.2, "C": 9.0},
+    "floor-wine": {"S": 0.2, "A": 4.6, "B": 25.3, "C": 5.7},
+    "nsis-deflate": {"S": 0.8, "A": 22.5, "B": 97.0, "C": 11.3},
+    "nsis-lzma": {"S": 1.1, "A": 27.7, "B": 53.9, "C": 20.0},
+    "native": {"S": 0.1, "A": 2.5, "B": 2.6, "C": 6.8},
+    "unzip": {"S": 0.1, "A": 3.6, "B": 2.9, "C": 9.9},
+    "bsdtar": {"S": 0.1, "A": 2.2, "B": 3.4, "C": 5.2},
+    "7z": {"S": 0.1, "A": 2.7, "B": 3.9, "C": 7.0},
+    "floor": {"S": 0.1, "A": 2.2, "B": 2.3, "C": 5.0},
+    "startup": {"S": 0.3, "A": 0.3, "B": 0.3, "C": 0.3},
+}
+# What a run under Wine costs beyond what it times: starting Wine and the timer.
+WINE_START_SECONDS = 1.0
+# Writing a payload, and making an installer from it (unpacking included), per MiB and per file.
+WRITE_SECONDS_PER_MIB = 0.15
+INSTALLER_SECONDS_PER_MIB = {"nsis-deflate": 0.1, "nsis-lzma": 2.2}
+INSTALLER_SECONDS_PER_FILE = 0.001
+
+
+def run_seconds(row, payload, scale):
+    """One run of `row` (a Row) on `payload`: its start-up cost, plus the rest scaled down."""
+    base = row.key.split("-")[0] if row.key not in FULL_SIZE_SECONDS else row.key
+    full = FULL_SIZE_SECONDS.get(base, FULL_SIZE_SECONDS["launcher"])
+    shape = payloads.PAYLOADS[payload][0]
+    seconds = full["S"] + (full[shape] - full["S"]) / scale
+    return seconds + (WINE_START_SECONDS if row.under_wine else 0)
+
+
+def write_seconds(payload, scale):
+    data, _files = payloads.sizes(payload, scale)
+    return data / MIB * WRITE_SECONDS_PER_MIB
+
+
+def installer_seconds(key, payload, scale):
+    data, files = payloads.sizes(payload, scale)
+    return data / MIB * INSTALLER_SECONDS_PER_MIB[key] + files * INSTALLER_SECONDS_PER_FILE
+
+
+def rounds_seconds(rows, names, scale, rounds):
+    """The timed rounds and the untimed warm-up run of every row before them."""
+    one_round = sum(run_seconds(row, name, scale) for row in rows for name in names)
+    warm_up = sum(run_seconds(row, names[0], scale) for row in rows)
+    return one_round * rounds + warm_up
+
+
+def format_seconds(seconds):
+    """As the build's step lines show durations: "41s", "2m31s"."""
+    seconds = int(seconds)
+    return f"{seconds // 60}m{seconds % 60:02d}s" if seconds >= 60 else f"{seconds}s"
