@@ -1,6 +1,6 @@
 """How long a benchmark run will take, told before it starts. The figures are what runs took on a
 busy 2-core host (two cores shared with other builds), so a quiet or larger machine finishes
-sooner than told."""
+sooner than told; with six builds beside it, a run there took about a quarter longer."""
 
 import payloads
 
@@ -19,10 +19,10 @@ FULL_SIZE_SECONDS = {
     "startup": {"S": 0.3, "A": 0.3, "B": 0.3, "C": 0.3},
 }
 # What a run under Wine costs beyond what it times: starting Wine and the timer.
-WINE_START_SECONDS = 1.0
+WINE_START_SECONDS = 1.7
 # Writing a payload, and making an installer from it (unpacking included), per MiB and per file.
 WRITE_SECONDS_PER_MIB = 0.15
-INSTALLER_SECONDS_PER_MIB = {"nsis-deflate": 0.1, "nsis-lzma": 2.2}
+INSTALLER_SECONDS_PER_MIB = {"nsis-deflate": 0.1, "nsis-lzma": 3.2}
 INSTALLER_SECONDS_PER_FILE = 0.001
 
 
