@@ -1,6 +1,6 @@
 """How long a benchmark run will take, told before it starts. The figures are what runs took on a
 busy 2-core host (two cores shared with other builds), so a quiet or larger machine finishes
-sooner than told; with six builds beside it, a run there took about a quarter longer."""
+sooner than told; with five other builds beside it, runs there took 1.3 to 1.7 times as long."""
 
 import payloads
 
