@@ -1,17 +1,22 @@
-// Creating a directory that only its owner, SYSTEM and the Administrators can open.
+// Creating the run's working directory, which only its owner, SYSTEM and the Administrators can
+// open, and holding it until it is removed.
 #pragma once
 
 #include <windows.h>
 
-#include <boost/filesystem/path.hpp>
+#include <memory>
+#include <string>
+
+#include "launcher/seam/system.h"
+#include "platform/held_folder.h"
+#include "platform/relative_open.h"
 
 namespace zipstart {
 
-// The call that creates the directory: CreateDirectoryW, or a test's stand-in that records what
-// reaches it (the runtime the tests use keeps no access lists to read back).
-using CreateDirectoryCall = BOOL(WINAPI*)(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
-
-// See System::createPrivateDirectory.
-void createPrivateDirectory(const boost::filesystem::path& path, CreateDirectoryCall create = CreateDirectoryW);
+// See System::createPrivateDirectory: creates `name` in `parent`, opened in the same call that
+// creates it. `parent` must outlive the result. `create` is the native create call or a test's
+// stand-in.
+std::unique_ptr<PrivateDirectory> createPrivateDirectory(const WindowsHeldFolder& parent, const std::wstring& name,
+                                                         NativeCreateCall create = NtCreateFile);
 
 }  // namespace zipstart

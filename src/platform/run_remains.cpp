@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/held_directory.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 #include "platform/private_descriptor.h"
 #include "platform/program_file.h"
+#include "platform/relative_open.h"
 #include "platform/run_marker.h"
 
 namespace zipstart {
@@ -14,42 +16,20 @@ namespace {
 
 class HeldRemains : public ClaimedRemains {
  public:
-  HeldRemains(OwnedHandle marker, OwnedHandle workDir, boost::filesystem::path workDirPath)
-      : marker_(std::move(marker)), workDir_(std::move(workDir)), workDirPath_(std::move(workDirPath)) {}
+  HeldRemains(OwnedHandle marker, std::unique_ptr<HeldDirectory> workDir)
+      : marker_(std::move(marker)), workDir_(std::move(workDir)) {}
+
+  HeldDirectory* directory() override { return workDir_.get(); }
 
   void deleteBoth() override {
-    if (workDir_) {
-      workDir_.reset();
-      // By name, once let go: deleting an empty directory, or whatever replaced it in the
-      // meantime, never reaches anything beyond that one name.
-      if (!RemoveDirectoryW(workDirPath_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw SystemError(GetLastError(), "sweeping a working directory", workDirPath_);
-    }
+    if (workDir_) workDir_->remove();
     deleteOnClose(marker_.get());
   }
 
  private:
   OwnedHandle marker_;
-  OwnedHandle workDir_;
-  boost::filesystem::path workDirPath_;
+  std::unique_ptr<HeldDirectory> workDir_;
 };
-
-// Opens `path` itself, never what a link there points to, sharing no deletion; null when it
-// cannot.
-OwnedHandle openHeld(const boost::filesystem::path& path, DWORD access, DWORD share) {
-  const HANDLE opened = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  return OwnedHandle(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
-}
-
-// True when `object` is no link, and a directory exactly when `directory`.
-bool isPlain(HANDLE object, bool directory) {
-  BY_HANDLE_FILE_INFORMATION information = {};
-  if (!GetFileInformationByHandle(object, &information)) return false;
-  const DWORD attributes = information.dwFileAttributes;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
-  return ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == directory;
-}
 
 // True when the file `marker` holds exactly `text`.
 bool holdsText(HANDLE marker, const std::string& text) {
@@ -60,34 +40,33 @@ bool holdsText(HANDLE marker, const std::string& text) {
   return read == text;
 }
 
-std::unique_ptr<ClaimedRemains> claim(const boost::filesystem::path& marker, const boost::filesystem::path& workDir,
-                                      const std::string& text, const boost::filesystem::path& ownWorkDir) {
-  // As the system reports it for a directory made the same way, not as the token says it would
-  // be: Wine reports owners and access lists of its own making.
-  const OwnedHandle ownHeld =
-      openHeld(ownWorkDir, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  const std::wstring protection = ownHeld ? protectionOf(ownHeld.get()) : std::wstring();
-  if (protection.empty()) return nullptr;
+std::unique_ptr<ClaimedRemains> claim(HANDLE folder, const boost::filesystem::path& folderPath,
+                                      const std::wstring& markerName, const std::wstring& workDirName,
+                                      const std::string& text, const std::wstring& protection) {
   // Held by a live run (or by a program it started), the marker cannot be opened without sharing.
-  OwnedHandle heldMarker = openHeld(marker, GENERIC_READ | DELETE, 0);
-  if (!heldMarker || !isPlain(heldMarker.get(), false) || !holdsText(heldMarker.get(), text)) return nullptr;
-  // Without delete access of its own, so that listing and deleting its contents by name, which
-  // opens it again, does not conflict with the hold.
-  OwnedHandle heldWorkDir = openHeld(workDir, FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  if (!heldWorkDir) {
-    // A run killed between creating its marker and its directory, or a sweep that could delete
-    // the directory but not the marker.
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
-  } else if (!isPlain(heldWorkDir.get(), true) || protectionOf(heldWorkDir.get()) != protection ||
-             anyProgramRunsInside({workDir.wstring(), finalPathOf(workDir.wstring())})) {
+  OwnedHandle marker;
+  if (openRelative({folder, markerName, GENERIC_READ | DELETE, 0, FILE_OPEN, FILE_NON_DIRECTORY_FILE}, marker) !=
+          ERROR_SUCCESS ||
+      !isPlain(marker.get(), false) || !holdsText(marker.get(), text))
     return nullptr;
-  }
-  return std::make_unique<HeldRemains>(std::move(heldMarker), std::move(heldWorkDir), workDir);
+  OwnedHandle workDir;
+  const DWORD error = openRelative(
+      {folder, workDirName, kHeldDirectoryAccess | DELETE, kHeldDirectoryShare, FILE_OPEN, FILE_DIRECTORY_FILE},
+      workDir);
+  // A run killed between creating its marker and its directory, or a sweep that could delete the
+  // directory but not the marker: the marker alone is claimed.
+  if (isGone(error)) return std::make_unique<HeldRemains>(std::move(marker), nullptr);
+  const std::wstring workDirPath = (folderPath / workDirName).wstring();
+  if (error != ERROR_SUCCESS || !isPlain(workDir.get(), true) || protectionOf(workDir.get()) != protection ||
+      anyProgramRunsInside({workDirPath, finalPathOf(workDirPath)}))
+    return nullptr;
+  return std::make_unique<HeldRemains>(std::move(marker), std::make_unique<HandleDirectory>(std::move(workDir)));
 }
 
 }  // namespace
 
-std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) {
+std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
+                                          std::size_t limit) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found = {};
   const HANDLE search =
@@ -98,16 +77,16 @@ std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
     const std::wstring name = found.cFileName;
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       names.push_back(name);
-  } while (FindNextFileW(search, &found));
+  } while (names.size() < limit && FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }
 
-std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                             const boost::filesystem::path& workDir, const std::string& text,
-                                             const boost::filesystem::path& ownWorkDir) {
+std::unique_ptr<ClaimedRemains> claimRemains(HANDLE folder, const boost::filesystem::path& folderPath,
+                                             const std::wstring& markerName, const std::wstring& workDirName,
+                                             const std::string& text, const std::wstring& protection) {
   try {
-    return claim(marker, workDir, text, ownWorkDir);
+    return claim(folder, folderPath, markerName, workDirName, text, protection);
   } catch (...) {
     return nullptr;
   }

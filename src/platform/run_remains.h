@@ -1,7 +1,10 @@
 // Finding and claiming what killed runs left in the temporary directory.
 #pragma once
 
+#include <windows.h>
+
 #include <boost/filesystem/path.hpp>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,15 +14,16 @@
 namespace zipstart {
 
 // See System::namesEndingWith.
-std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix);
+std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
+                                          std::size_t limit);
 
-// See System::claimRemains. Both are opened without following links and without delete sharing:
-// while they are held, neither can be renamed, deleted or swapped for a link, so the names the
-// sweep removes by lead only into what was checked here. The contents of a working directory can
-// be changed only by its owner, the Administrators and SYSTEM.
-// `ownMarker` is the run marker this process holds, whose owner the remains must have.
-std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                             const boost::filesystem::path& workDir, const std::string& text,
-                                             const boost::filesystem::path& ownWorkDir);
+// See System::claimRemains; `folder` is the handle of the held folder whose final path is
+// `folderPath`. Both are opened relative to it without following links, without delete sharing
+// and without waiting on another program's opportunistic lock: while they are held, neither can
+// be renamed, deleted or swapped for a link, and the directory is emptied through its handle. The
+// contents of a working directory can be changed only by its owner, the Administrators and SYSTEM.
+std::unique_ptr<ClaimedRemains> claimRemains(HANDLE folder, const boost::filesystem::path& folderPath,
+                                             const std::wstring& markerName, const std::wstring& workDirName,
+                                             const std::string& text, const std::wstring& protection);
 
 }  // namespace zipstart

@@ -6,6 +6,7 @@
 
 #include "launcher/names/path_forms.h"
 #include "launcher/seam/resource_ids.h"
+#include "platform/held_folder.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 #include "platform/private_directory.h"
@@ -51,8 +52,12 @@ boost::filesystem::path WindowsSystem::systemDirectory() {
   return boost::filesystem::path(buffer, buffer + length);
 }
 
-void WindowsSystem::createPrivateDirectory(const boost::filesystem::path& path) {
-  zipstart::createPrivateDirectory(path);
+std::unique_ptr<HeldFolder> WindowsSystem::holdFolder(const boost::filesystem::path& folder) {
+  return std::make_unique<WindowsHeldFolder>(folder);
+}
+
+std::unique_ptr<PrivateDirectory> WindowsSystem::createPrivateDirectory(HeldFolder& parent, const std::wstring& name) {
+  return zipstart::createPrivateDirectory(WindowsHeldFolder::of(parent), name);
 }
 
 std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::filesystem::path& workDir) {

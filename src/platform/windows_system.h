@@ -23,15 +23,17 @@ class WindowsSystem : public System {
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path systemDirectory() override;
-  void createPrivateDirectory(const boost::filesystem::path& path) override;
+  std::unique_ptr<HeldFolder> holdFolder(const boost::filesystem::path& folder) override;
+  std::unique_ptr<PrivateDirectory> createPrivateDirectory(HeldFolder& parent, const std::wstring& name) override;
   std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) override;
   // In windows_run_marker.cpp:
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
   void releaseRunMarker(bool remove) override;
-  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) override;
-  std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                               const boost::filesystem::path& workDir, const std::string& text,
-                                               const boost::filesystem::path& ownWorkDir) override;
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
+                                            std::size_t limit) override;
+  std::unique_ptr<ClaimedRemains> claimRemains(HeldFolder& folder, const std::wstring& markerName,
+                                               const std::wstring& workDirName, const std::string& text,
+                                               const std::wstring& protection) override;
 
  private:
   // Gives the started program its own handle of the run marker, if one is held, so that the run

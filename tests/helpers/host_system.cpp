@@ -14,6 +14,7 @@
 #include <boost/locale/encoding_utf.hpp>
 
 #include "launcher/seam/resource_ids.h"
+#include "path_directory.h"
 
 namespace {
 
@@ -67,8 +68,14 @@ void HostSystem::fillRandom(unsigned char* buffer, std::size_t size) {
 
 boost::filesystem::path HostSystem::temporaryDirectory() { return boost::filesystem::temp_directory_path(); }
 
-void HostSystem::createPrivateDirectory(const boost::filesystem::path& path) {
-  if (::mkdir(path.c_str(), 0700) == 0) return;
+std::unique_ptr<zipstart::HeldFolder> HostSystem::holdFolder(const boost::filesystem::path& folder) {
+  return std::make_unique<PathFolder>(boost::filesystem::canonical(folder));
+}
+
+std::unique_ptr<zipstart::PrivateDirectory> HostSystem::createPrivateDirectory(zipstart::HeldFolder& parent,
+                                                                               const std::wstring& name) {
+  const boost::filesystem::path path = parent.path() / name;
+  if (::mkdir(path.c_str(), 0700) == 0) return std::make_unique<PathDirectory>(path);
   const int error = errno;
   throw zipstart::SystemError(error == EEXIST ? zipstart::kErrorAlreadyExists : static_cast<std::uint32_t>(error),
                               "creating the working directory", path);
@@ -100,12 +107,13 @@ void HostSystem::releaseRunMarker(bool remove) {
   marker_.clear();
 }
 
-std::vector<std::wstring> HostSystem::namesEndingWith(const boost::filesystem::path&, const std::wstring&) {
+std::vector<std::wstring> HostSystem::namesEndingWith(const boost::filesystem::path&, const std::wstring&,
+                                                      std::size_t) {
   return {};
 }
 
-std::unique_ptr<zipstart::ClaimedRemains> HostSystem::claimRemains(const boost::filesystem::path&,
-                                                                   const boost::filesystem::path&, const std::string&,
-                                                                   const boost::filesystem::path&) {
+std::unique_ptr<zipstart::ClaimedRemains> HostSystem::claimRemains(zipstart::HeldFolder&, const std::wstring&,
+                                                                   const std::wstring&, const std::string&,
+                                                                   const std::wstring&) {
   return nullptr;
 }

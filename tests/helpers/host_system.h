@@ -2,8 +2,8 @@
 // payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
-// by strerror. Run markers are plain files, and nothing is ever swept: the host has no way to
-// tell whether a run is alive. There is no display: the progress window is never shown.
+// by strerror. Directories are held by path only (path_directory.h). Run markers are plain files,
+// and nothing is ever swept: the host has no way to tell whether a run is alive. There is no display: the progress window is never shown.
 #pragma once
 
 #include <string>
@@ -26,15 +26,17 @@ class HostSystem : public zipstart::System {
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path systemDirectory() override;
-  void createPrivateDirectory(const boost::filesystem::path& path) override;
+  std::unique_ptr<zipstart::HeldFolder> holdFolder(const boost::filesystem::path& folder) override;
+  std::unique_ptr<zipstart::PrivateDirectory> createPrivateDirectory(zipstart::HeldFolder& parent,
+                                                                     const std::wstring& name) override;
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override;
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
   void releaseRunMarker(bool remove) override;
-  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix) override;
-  std::unique_ptr<zipstart::ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                                         const boost::filesystem::path& workDir,
-                                                         const std::string& text,
-                                                         const boost::filesystem::path& ownWorkDir) override;
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
+                                            std::size_t limit) override;
+  std::unique_ptr<zipstart::ClaimedRemains> claimRemains(zipstart::HeldFolder& folder, const std::wstring& markerName,
+                                                         const std::wstring& workDirName, const std::string& text,
+                                                         const std::wstring& protection) override;
 
  private:
   zipstart::Payload payload_;

@@ -10,6 +10,7 @@ ALLOWED = {
     "gdi32.dll": "the progress window's font",
     "advapi32.dll": "the private directory's access control",
     "msvcrt.dll": "the C runtime MinGW builds on, part of Windows",
+    "ntdll.dll": "opening files relative to a held directory; mapped into every process before any other DLL",
 }
 
 

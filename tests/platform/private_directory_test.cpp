@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/seam/system.h"
+#include "platform/held_folder.h"
 #include "platform/private_directory.h"
 
 namespace fs = boost::filesystem;
@@ -101,13 +102,16 @@ void expectPrivate(const AccessList& access) {
 
 bool runtimeIsWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// What reached the create call: whether it carried attributes, and their access list.
-bool attributesPassed = false;
+// What reached the create call: whether it carried a security descriptor, and its access list.
+bool descriptorPassed = false;
 AccessList accessPassed;
-BOOL WINAPI recordingCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes) {
-  attributesPassed = attributes != nullptr && attributes->lpSecurityDescriptor != nullptr;
-  if (attributesPassed) accessPassed = accessListOf(attributes->lpSecurityDescriptor);
-  return CreateDirectoryW(path, attributes);
+NTSTATUS NTAPI recordingCreate(HANDLE* handle, ACCESS_MASK access, OBJECT_ATTRIBUTES* object, IO_STATUS_BLOCK* status,
+                               LARGE_INTEGER* size, ULONG attributes, ULONG share, ULONG disposition, ULONG options,
+                               void* extended, ULONG extendedLength) {
+  descriptorPassed = object->SecurityDescriptor != nullptr;
+  if (descriptorPassed) accessPassed = accessListOf(object->SecurityDescriptor);
+  return NtCreateFile(handle, access, object, status, size, attributes, share, disposition, options, extended,
+                      extendedLength);
 }
 
 fs::path freshFolder(const char* name) {
@@ -118,29 +122,32 @@ fs::path freshFolder(const char* name) {
 }
 
 TEST(PrivateDirectoryTest, HandsTheSystemAnAccessListForOnlySystemAdministratorsAndTheOwner) {
-  const fs::path workDir = freshFolder("access-passed") / "work";
-  zipstart::createPrivateDirectory(workDir, recordingCreateDirectory);
-  ASSERT_TRUE(attributesPassed) << "created with the temporary directory's inherited access list";
+  const zipstart::WindowsHeldFolder parent(freshFolder("access-passed"));
+  zipstart::createPrivateDirectory(parent, L"work", recordingCreate);
+  ASSERT_TRUE(descriptorPassed) << "created with the temporary directory's inherited access list";
   expectPrivate(accessPassed);
 }
 
 // Wine keeps no access lists on disk; Windows does, and there the created directory must show it.
 TEST(PrivateDirectoryTest, TheCreatedDirectoryReportsThatAccessList) {
-  const fs::path workDir = freshFolder("access-reported") / "work";
-  zipstart::createPrivateDirectory(workDir);
+  const fs::path folder = freshFolder("access-reported");
+  const zipstart::WindowsHeldFolder parent(folder);
+  const fs::path workDir = folder / "work";
+  zipstart::createPrivateDirectory(parent, L"work");
   if (runtimeIsWine()) GTEST_SKIP() << "Wine derives access lists from Unix permissions instead of keeping them";
   expectPrivate(reportedAccess(workDir));
 }
 
 TEST(PrivateDirectoryTest, NeverOpensAnExistingDirectory) {
-  const fs::path workDir = freshFolder("exclusive") / "work";
-  fs::create_directory(workDir);
+  const fs::path folder = freshFolder("exclusive");
+  const zipstart::WindowsHeldFolder parent(folder);
+  fs::create_directory(folder / "work");
   try {
-    zipstart::createPrivateDirectory(workDir);
+    zipstart::createPrivateDirectory(parent, L"work");
     ADD_FAILURE() << "an existing directory was taken";
   } catch (const zipstart::SystemError& error) {
     EXPECT_EQ(error.code(), zipstart::kErrorAlreadyExists);
-    EXPECT_EQ(error.path(), workDir);
+    EXPECT_EQ(error.path(), parent.path() / "work");
   }
 }
 

@@ -15,6 +15,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/seam/system.h"
+#include "path_directory.h"
 #include "launcher/work_dir/work_dir.h"
 
 class FakeSystem : public zipstart::System {
@@ -45,6 +46,12 @@ class FakeSystem : public zipstart::System {
   int starts = 0;
   std::optional<boost::filesystem::path> heldMarker;  // the marker of this run, while held
   std::set<boost::filesystem::path> aliveWorkDirs;    // runs a sweep must take for alive
+  int claims = 0;                                     // claims tried
+  // Called after every claim that succeeded, with the names of the claimed marker and directory.
+  std::function<void(const std::wstring& markerName, const std::wstring& workDirName)> afterClaim =
+      [](const std::wstring&, const std::wstring&) {};
+  // What the fake reports as the owner and access list of the directories it creates.
+  static constexpr const wchar_t* kProtection = L"O:fake D:private";
   // The progress window: called on each attempt to open one (on the opening thread), before it
   // fails with `progressWindowError` if that is set; the titles of those opened; how many are open.
   std::function<void(zipstart::ExtractionProgress&)> onProgressWindow = [](zipstart::ExtractionProgress&) {};
@@ -92,9 +99,16 @@ class FakeSystem : public zipstart::System {
 
   boost::filesystem::path systemDirectory() override { return L"C:\\Windows\\System32"; }
 
-  void createPrivateDirectory(const boost::filesystem::path& path) override {
+  std::unique_ptr<zipstart::HeldFolder> holdFolder(const boost::filesystem::path& folder) override {
+    return std::make_unique<PathFolder>(folder);
+  }
+
+  std::unique_ptr<zipstart::PrivateDirectory> createPrivateDirectory(zipstart::HeldFolder& parent,
+                                                                     const std::wstring& name) override {
+    const boost::filesystem::path path = parent.path() / name;
     if (!boost::filesystem::create_directory(path))
       throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating the working directory", path);
+    return std::make_unique<PathDirectory>(path, kProtection);
   }
 
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override {
@@ -117,10 +131,10 @@ class FakeSystem : public zipstart::System {
     heldMarker.reset();
   }
 
-  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
-                                            const std::wstring& suffix) override {
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
+                                            std::size_t limit) override {
     std::vector<std::wstring> names;
-    for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
+    for (boost::filesystem::directory_iterator entry(folder), end; entry != end && names.size() < limit; ++entry) {
       const std::wstring name = entry->path().filename().wstring();
       if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         names.push_back(name);
@@ -129,31 +143,37 @@ class FakeSystem : public zipstart::System {
   }
 
   // Claims a plain marker file holding `text` that this run does not hold, beside a real directory
-  // or none, unless the test says the run is alive; only beside this run's own, marked directory.
-  std::unique_ptr<zipstart::ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                                         const boost::filesystem::path& workDir,
-                                                         const std::string& text,
-                                                         const boost::filesystem::path& ownWorkDir) override {
+  // or none, unless the test says the run is alive; only with the protection of the fake's own.
+  std::unique_ptr<zipstart::ClaimedRemains> claimRemains(zipstart::HeldFolder& folder, const std::wstring& markerName,
+                                                         const std::wstring& workDirName, const std::string& text,
+                                                         const std::wstring& protection) override {
     namespace fs = boost::filesystem;
-    if (!heldMarker || zipstart::runMarkerOf(ownWorkDir) != *heldMarker || marker == heldMarker ||
-        aliveWorkDirs.count(workDir) || fs::symlink_status(marker).type() != fs::regular_file)
+    ++claims;
+    const fs::path marker = folder.path() / markerName;
+    const fs::path workDir = folder.path() / workDirName;
+    if (!heldMarker || protection != kProtection || marker == heldMarker || aliveWorkDirs.count(workDir) ||
+        fs::symlink_status(marker).type() != fs::regular_file)
       return nullptr;
     std::string content;
     std::getline(fs::ifstream(marker, std::ios::binary), content, '\0');
     const fs::file_type workDirType = fs::symlink_status(workDir).type();
     if (content != text || (workDirType != fs::directory_file && workDirType != fs::file_not_found)) return nullptr;
-    return std::make_unique<Claimed>(marker, workDir);
+    auto claimed = std::make_unique<Claimed>(
+        marker, workDirType == fs::directory_file ? std::make_unique<PathDirectory>(workDir) : nullptr);
+    afterClaim(markerName, workDirName);
+    return claimed;
   }
 
  private:
   struct Claimed : zipstart::ClaimedRemains {
-    Claimed(boost::filesystem::path marker, boost::filesystem::path workDir) : marker(marker), workDir(workDir) {}
+    Claimed(boost::filesystem::path marker, std::unique_ptr<PathDirectory> workDir)
+        : marker(std::move(marker)), workDir(std::move(workDir)) {}
+    zipstart::HeldDirectory* directory() override { return workDir.get(); }
     void deleteBoth() override {
-      boost::system::error_code ignored;
-      boost::filesystem::remove(workDir, ignored);
-      if (boost::filesystem::exists(workDir)) throw zipstart::SystemError(145, "sweeping", workDir);
+      if (workDir) workDir->remove();
       boost::filesystem::remove(marker);
     }
-    boost::filesystem::path marker, workDir;
+    boost::filesystem::path marker;
+    std::unique_ptr<PathDirectory> workDir;
   };
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -47,9 +50,10 @@ TEST(SweepTest, RemovesOnlyTheRemainsOfDeadRuns) {
     if (remains.alive) system.aliveWorkDirs.insert(dir);
   }
   writeText(temp.path() / "aaaa-aaaa-aaaa-aaaa", "a file named like a working directory");
-  const fs::path ownWorkDir = zipstart::createWorkDir(system);
+  const zipstart::WorkDir own = zipstart::createWorkDir(system);
+  const fs::path& ownWorkDir = own.path;
 
-  zipstart::sweepRemains(system, ownWorkDir);
+  zipstart::sweepRemains(system, own);
 
   for (const Remains& remains : cases) {
     const fs::path dir = temp.path() / remains.name;
@@ -59,6 +63,72 @@ TEST(SweepTest, RemovesOnlyTheRemainsOfDeadRuns) {
   EXPECT_TRUE(fs::exists(temp.path() / "aaaa-aaaa-aaaa-aaaa"));
   EXPECT_TRUE(fs::is_directory(ownWorkDir));
   EXPECT_TRUE(fs::exists(zipstart::runMarkerOf(ownWorkDir)));
+}
+
+// A run killed before its directory existed leaves a marker alone. A directory that appears under
+// its name after the claim (moved in by another program, perhaps a junction to a folder that
+// matters) is not the dead run's: it is neither emptied nor deleted, and only the marker goes.
+TEST(SweepTest, LeavesADirectoryThatAppearsAfterTheClaim) {
+  const ScratchDir temp = scratchForThisTest();
+  FakeSystem system;
+  system.tempDir = temp.path();
+  const fs::path planted = temp.path() / "0123-4567-89ab-cdef";
+  writeText(zipstart::runMarkerOf(planted), zipstart::kRunMarkerText);
+  system.afterClaim = [&planted](const std::wstring&, const std::wstring&) {
+    fs::create_directories(planted / "sub");
+    writeText(planted / "sub" / "precious.txt", "x");
+  };
+  const zipstart::WorkDir own = zipstart::createWorkDir(system);
+
+  zipstart::sweepRemains(system, own);
+
+  EXPECT_EQ(system.claims, 1);
+  EXPECT_FALSE(fs::exists(zipstart::runMarkerOf(planted)));
+  EXPECT_EQ(readText(planted / "sub" / "precious.txt"), "x");
+}
+
+// Markers planted by the hundred, or claims that take long (an open another program makes wait),
+// cost the run no more than the sweep's budget: it stops after so many claims, or once its time is
+// up, and the rest stays for later runs.
+TEST(SweepTest, StopsAtItsBudget) {
+  constexpr int kPlanted = 100;
+  struct Row {
+    const char* label;
+    zipstart::SweepBudget budget;
+    std::chrono::milliseconds perClaim;
+  };
+  const Row rows[] = {
+      {"claims", {4096, 5, std::chrono::milliseconds(60000)}, std::chrono::milliseconds(0)},
+      {"time", {4096, 4096, std::chrono::milliseconds(100)}, std::chrono::milliseconds(40)},
+      {"listed", {20, 4096, std::chrono::milliseconds(60000)}, std::chrono::milliseconds(0)},
+  };
+  for (const Row& row : rows) {
+    const ScratchDir temp = scratchForThisTest();
+    FakeSystem system;
+    system.tempDir = temp.path();
+    for (int i = 0; i < kPlanted; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "0000-0000-0000-%04x", i);
+      writeText(zipstart::runMarkerOf(temp.path() / name), zipstart::kRunMarkerText);
+    }
+    int swept = 0;
+    system.afterClaim = [&row, &swept](const std::wstring&, const std::wstring&) {
+      ++swept;
+      std::this_thread::sleep_for(row.perClaim);
+    };
+    const zipstart::WorkDir own = zipstart::createWorkDir(system);
+
+    zipstart::sweepRemains(system, own, row.budget);
+
+    EXPECT_GT(system.claims, 0) << row.label;
+    EXPECT_LT(system.claims, kPlanted / 2) << row.label;
+    if (row.budget.claims < kPlanted) {
+      EXPECT_EQ(system.claims, static_cast<int>(row.budget.claims)) << row.label;
+    }
+    // What was not claimed stays, marker for marker, beside this run's own directory and marker.
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), kPlanted - swept + 2)
+        << row.label;
+  }
 }
 
 }  // namespace

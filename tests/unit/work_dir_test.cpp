@@ -23,8 +23,10 @@ FakeSystem systemIn(const ScratchDir& temp) {
 TEST(WorkDirTest, CreatesUniqueHexNamedDirectoriesInTheTemporaryDirectory) {
   const ScratchDir temp("work-dir-names");
   FakeSystem system = systemIn(temp);
-  const fs::path first = zipstart::createWorkDir(system);
-  const fs::path second = zipstart::createWorkDir(system);
+  const zipstart::WorkDir firstHeld = zipstart::createWorkDir(system);
+  const zipstart::WorkDir secondHeld = zipstart::createWorkDir(system);
+  const fs::path& first = firstHeld.path;
+  const fs::path& second = secondHeld.path;
   EXPECT_NE(first, second);
   for (const fs::path& dir : {first, second}) {
     EXPECT_TRUE(fs::is_directory(dir));
@@ -39,11 +41,11 @@ TEST(WorkDirTest, CreatesUniqueHexNamedDirectoriesInTheTemporaryDirectory) {
 TEST(WorkDirTest, RemovesTheWholeTreeAndLeavesTheParent) {
   const ScratchDir temp("work-dir-removal");
   FakeSystem system = systemIn(temp);
-  const fs::path workDir = zipstart::createWorkDir(system);
-  fs::create_directories(workDir / "a" / "b");
-  writeText(workDir / "a" / "b" / "file.txt", "x");
+  zipstart::WorkDir workDir = zipstart::createWorkDir(system);
+  fs::create_directories(workDir.path / "a" / "b");
+  writeText(workDir.path / "a" / "b" / "file.txt", "x");
   zipstart::removeWorkDir(workDir);
-  EXPECT_FALSE(fs::exists(workDir));
+  EXPECT_FALSE(fs::exists(workDir.path));
   system.releaseRunMarker(true);
   EXPECT_TRUE(fs::is_empty(temp.path()));
 }
@@ -55,7 +57,7 @@ TEST(WorkDirTest, NeverReusesATakenName) {
     const ScratchDir temp("work-dir-exclusive");
     FakeSystem system = systemIn(temp);
     system.repeatRandom = true;
-    const fs::path first = zipstart::createWorkDir(system);
+    const fs::path first = zipstart::createWorkDir(system).path;
     writeText(first / "planted.dll", "x");
     system.releaseRunMarker(!plantMarker);
     try {

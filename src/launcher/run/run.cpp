@@ -45,18 +45,19 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
   const TargetKind& kind = *findTargetKind(target);
 
   log.beginStep(run_step::kCreatingWorkDir);
-  const boost::filesystem::path workDir = createWorkDir(system);
+  WorkDir held = createWorkDir(system);
+  const boost::filesystem::path& workDir = held.path;
   log.workingDirectory(workDir);
   // The marker goes only with the directory: what stays is swept by a later run.
-  const CleanupGuard removeWorkDirOnExit([&system, &workDir, &log] {
-    log.removal([&system, &workDir] {
-      removeWorkDir(workDir);
+  const CleanupGuard removeWorkDirOnExit([&system, &held, &log] {
+    log.removal([&system, &held] {
+      removeWorkDir(held);
       system.releaseRunMarker(true);
     });
   });
   // After the run's own directory exists: its protection is what the remains of others must have.
   log.beginStep(run_step::kSweeping);
-  sweepRemains(system, workDir);
+  sweepRemains(system, held);
 
   log.beginStep(run_step::kCheckingFreeSpace);
   requireFreeSpace(workDir, structure.unpackedTotal);

@@ -57,16 +57,73 @@ struct StartCommand {
 // The error code Windows gives for a name that is taken; the host systems map theirs to it.
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
-// What a run that was killed left behind, claimed by a sweep: its working directory and its run
-// marker, held so that no one else can open, rename or delete either while the sweep removes the
-// directory's contents by name.
+// A directory held open by the launcher, every step relative to that handle: its entries are
+// opened themselves, never what a link or junction there points to, and no open waits on another
+// program (an opportunistic lock on an entry makes the step fail at once instead). So a name
+// swapped, a link planted or a folder above renamed between two steps cannot lead anything
+// outside it. Letting go of it deletes nothing.
+class HeldDirectory {
+ public:
+  // An entry as the listing shows it: `directory` when it is a real directory, not a link.
+  struct Entry {
+    std::wstring name;
+    bool directory;
+  };
+
+  virtual ~HeldDirectory() = default;
+
+  // Its entries, without "." and "..". Throws SystemError when it cannot be listed.
+  virtual std::vector<Entry> entries() = 0;
+
+  // Opens its entry `name` as a directory and holds it so that no one can rename or delete it;
+  // null when that entry is gone or is no real directory (a link, a junction, a file) by now.
+  // Throws SystemError when it cannot be opened (held by another program).
+  virtual std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) = 0;
+
+  // Deletes its entry `name` through a handle to the entry itself (a link or junction as a link),
+  // unless it is gone already. Throws SystemError when it stays (in use, a directory not empty).
+  virtual void deleteEntry(const std::wstring& name) = 0;
+
+  // Deletes this directory, which must be empty by now, and lets go of it. Throws SystemError
+  // when it stays: not empty or in use (still held, to be tried again), or its name no longer
+  // leads to it (then it is left wherever it is).
+  virtual void remove() = 0;
+};
+
+// A folder held open, without delete sharing, for the life of the object: neither it nor a folder
+// above it can be renamed or deleted while it is held (NTFS refuses to rename a folder below which
+// something is open), so paths below it keep leading where they led.
+class HeldFolder {
+ public:
+  virtual ~HeldFolder() = default;
+
+  // Its final path: absolute, through every link and junction that led to it; on Windows in
+  // extended-length form.
+  virtual const boost::filesystem::path& path() const = 0;
+};
+
+// The run's own working directory, held from its creation until its contents are removed.
+class PrivateDirectory : public HeldDirectory {
+ public:
+  // Its owner and access list as the system reported them when it was created, in the system's
+  // text form: what the remains of other runs must have to be swept.
+  virtual const std::wstring& protection() const = 0;
+};
+
+// What a run that was killed left behind, claimed by a sweep: its run marker and its working
+// directory, if it had one, both held so that no one else can open, rename or delete either.
 class ClaimedRemains {
  public:
   // Lets go of both, deleting nothing.
   virtual ~ClaimedRemains() = default;
 
-  // Deletes the working directory, which must be empty by now (or was gone already), and then the
-  // marker. Throws SystemError, leaving the marker for a later sweep, when the directory stays.
+  // The working directory, held, for its contents to be removed; null when there was none at the
+  // claim (whatever appears under its name later is never touched).
+  virtual HeldDirectory* directory() = 0;
+
+  // Deletes the working directory, if one was claimed, which must be empty by now, and then the
+  // marker, both through their handles. Throws SystemError, leaving the marker for a later sweep,
+  // when the directory stays.
   virtual void deleteBoth() = 0;
 };
 
@@ -112,11 +169,17 @@ class System {
   // The system directory (System32 on Windows), absolute, without a trailing separator.
   virtual boost::filesystem::path systemDirectory() = 0;
 
-  // Creates the directory `path` (its parent must exist) with an access list that admits only
-  // SYSTEM, the Administrators and the owner of the launcher's token, inherited by everything
-  // created below it. Throws SystemError with kErrorAlreadyExists, creating nothing, when `path`
-  // exists already (a directory, a file or a link).
-  virtual void createPrivateDirectory(const boost::filesystem::path& path) = 0;
+  // Opens the existing folder `folder`, following links to where it really is, and holds it (see
+  // HeldFolder). Throws SystemError when it cannot be opened.
+  virtual std::unique_ptr<HeldFolder> holdFolder(const boost::filesystem::path& folder) = 0;
+
+  // Creates the directory `name` in `parent` (held by this system) and opens it in the same step,
+  // with an access list that admits only SYSTEM, the Administrators and the owner of the
+  // launcher's token, inherited by everything created below it. Held without delete sharing, it
+  // cannot be renamed or deleted by anyone while the result lives; programs may still make it
+  // their current directory. Throws SystemError with kErrorAlreadyExists, creating nothing, when
+  // `name` exists already (a directory, a file or a link).
+  virtual std::unique_ptr<PrivateDirectory> createPrivateDirectory(HeldFolder& parent, const std::wstring& name) = 0;
 
   // Starts `command` (its command line is writable: CreateProcessW may modify it) in its current
   // directory, lets it take the foreground and waits for it without limit; then waits on, without
@@ -133,27 +196,29 @@ class System {
   // Creates the marker file `marker` exclusively (kErrorAlreadyExists when the name is taken,
   // creating nothing), with the working directory's access list, writes `text` to it and holds it
   // open, so that claimRemains refuses it, until releaseRunMarker or the end of the process. Every
-  // program runAndWait starts holds it too, until that program ends. One marker per process.
+  // program runAndWait starts holds it too, until that program ends, by a handle that grants it
+  // nothing but keeping the marker open. One marker per process.
   virtual void createRunMarker(const boost::filesystem::path& marker, const std::string& text) = 0;
 
   // Lets go of the marker of createRunMarker, deleting it when `remove`; nothing when none is
   // held. Cannot fail: a marker that cannot be deleted stays for a later sweep.
   virtual void releaseRunMarker(bool remove) = 0;
 
-  // The names of the entries in `folder` whose names end with `suffix`; empty when the folder
-  // cannot be listed.
-  virtual std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
-                                                    const std::wstring& suffix) = 0;
+  // The names of the entries in `folder` whose names end with `suffix`, `limit` at most; empty
+  // when the folder cannot be listed.
+  virtual std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
+                                                    std::size_t limit) = 0;
 
-  // Claims the remains of a dead run: the marker `marker`, which must be a plain file (no link)
-  // holding exactly `text`, and its working directory `workDir`, which must be a real directory
-  // (no link) with exactly the owner and access list the system reports for `ownWorkDir`, this
-  // run's own working directory, or gone. Null when either is not what a launcher makes, or when
-  // the run may be alive: its marker is held, or a program whose file lies inside `workDir` runs.
-  // Never throws.
-  virtual std::unique_ptr<ClaimedRemains> claimRemains(const boost::filesystem::path& marker,
-                                                       const boost::filesystem::path& workDir, const std::string& text,
-                                                       const boost::filesystem::path& ownWorkDir) = 0;
+  // Claims the remains of a dead run in `folder` (held by this system): the marker `markerName`,
+  // which must be a plain file (no link) holding exactly `text`, and its working directory
+  // `workDirName`, which must be a real directory (no link) whose owner and access list are
+  // exactly `protection` (see PrivateDirectory::protection), or gone. Null when either is not what
+  // a launcher makes, when another program holds either (open, or under an opportunistic lock:
+  // the claim never waits for it), or when the run may be alive: its marker is held, or a program
+  // whose file lies inside the directory runs. Never throws.
+  virtual std::unique_ptr<ClaimedRemains> claimRemains(HeldFolder& folder, const std::wstring& markerName,
+                                                       const std::wstring& workDirName, const std::string& text,
+                                                       const std::wstring& protection) = 0;
 };
 
 }  // namespace zipstart

@@ -1,10 +1,9 @@
 #include "launcher/work_dir/work_dir.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <thread>
 #include <vector>
 
-#include "launcher/extraction/file_threads.h"
+#include "launcher/work_dir/tree_removal.h"
 
 namespace zipstart {
 
@@ -39,10 +38,10 @@ namespace {
 // Creates the marker, then the directory, under one drawn name; the marker first, so that a run
 // killed in between leaves nothing a sweep would not recognise. Throws SystemError, creating
 // nothing.
-void createMarkedDirectory(System& system, const fs::path& workDir) {
+std::unique_ptr<PrivateDirectory> createMarkedDirectory(System& system, HeldFolder& parent, const fs::path& workDir) {
   system.createRunMarker(runMarkerOf(workDir), kRunMarkerText);
   try {
-    system.createPrivateDirectory(workDir);
+    return system.createPrivateDirectory(parent, workDir.filename().wstring());
   } catch (...) {
     system.releaseRunMarker(true);
     throw;
@@ -51,12 +50,13 @@ void createMarkedDirectory(System& system, const fs::path& workDir) {
 
 }  // namespace
 
-fs::path createWorkDir(System& system) {
-  const fs::path temporaryDirectory = system.temporaryDirectory();
+WorkDir createWorkDir(System& system) {
+  WorkDir workDir;
+  workDir.parent = system.holdFolder(system.temporaryDirectory());
   for (int attempt = 1;; ++attempt) {
-    const fs::path workDir = temporaryDirectory / drawRandomName(kWorkDirNameModel, system);
+    workDir.path = workDir.parent->path() / drawRandomName(kWorkDirNameModel, system);
     try {
-      createMarkedDirectory(system, workDir);
+      workDir.directory = createMarkedDirectory(system, *workDir.parent, workDir.path);
       return workDir;
     } catch (const SystemError& error) {
       if (error.code() != kErrorAlreadyExists || attempt == kWorkDirNameAttempts) throw;
@@ -64,53 +64,16 @@ fs::path createWorkDir(System& system) {
   }
 }
 
-namespace {
-
-// Adds the regular files below `folder` to `files`, descending only into real folders: a link or
-// junction is a leaf, never followed. What cannot be listed is left to remove_all.
-void listFilesBelow(const fs::path& folder, std::vector<fs::path>& files) {
-  boost::system::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    const fs::file_type type = entry->symlink_status().type();
-    if (type == fs::regular_file) files.push_back(entry->path());
-    if (type == fs::directory_file) listFilesBelow(entry->path(), files);
-  }
-}
-
-// Deletes the files of the tree on several threads first: on Windows most of the removal's time
-// is spent per file, in the system. Failures are left for remove_all to meet and report.
-void deleteFilesOnThreads(const fs::path& workDir) {
-  std::vector<fs::path> files;
-  listFilesBelow(workDir, files);
-  runOnFileThreads(files.size(), [&files] {
-    return [&files](std::size_t index) {
-      boost::system::error_code ignored;
-      fs::remove(files[index], ignored);
-    };
-  });
-}
-
-}  // namespace
-
-void removeContents(const fs::path& folder) {
-  deleteFilesOnThreads(folder);
-  // On Windows remove_all treats every reparse point (junction, symbolic link) as a leaf.
-  const std::vector<fs::path> children{fs::directory_iterator(folder), fs::directory_iterator()};
-  for (const fs::path& child : children) fs::remove_all(child);
-}
-
-void removeWorkDir(const fs::path& workDir) {
-  for (int attempt = 1;; ++attempt) {
+void removeWorkDir(WorkDir& workDir) {
+  for (int attempt = 1; workDir.directory; ++attempt) {
     try {
-      // A setup may have removed the directory itself.
-      if (fs::symlink_status(workDir).type() == fs::file_not_found) return;
-      removeContents(workDir);
-      fs::remove(workDir);
-      return;
-    } catch (const fs::filesystem_error&) {
+      removeContents(*workDir.directory);
+      workDir.directory->remove();
+      workDir.directory.reset();
+    } catch (const SystemError&) {
       if (attempt == kRemovalAttempts) throw;
+      std::this_thread::sleep_for(kRemovalPause);
     }
-    std::this_thread::sleep_for(kRemovalPause);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <boost/filesystem/path.hpp>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "launcher/seam/system.h"
@@ -27,11 +28,18 @@ bool isWorkDirName(const std::wstring& name);
 // Random, not unique: uniqueness comes from creating the directory exclusively.
 std::string drawRandomName(const std::string& model, System& system);
 
-// Creates a new, private, randomly named directory in the system's temporary directory, its run
-// marker first (held by `system` until released), and returns the directory's absolute path; never
-// reuses an existing name. Throws SystemError (a name taken kWorkDirNameAttempts times over gives
+// The run's working directory, held from its creation until it is removed.
+struct WorkDir {
+  std::unique_ptr<HeldFolder> parent;           // the folder it lies in, held for the whole run
+  std::unique_ptr<PrivateDirectory> directory;  // null once removed
+  boost::filesystem::path path;                 // the parent's final path and the drawn name
+};
+
+// Holds the system's temporary directory and creates in it a new, private, randomly named
+// directory, its run marker first (held by `system` until released); never reuses an existing
+// name. Throws SystemError (a name taken kWorkDirNameAttempts times over gives
 // kErrorAlreadyExists); a failure creates nothing.
-boost::filesystem::path createWorkDir(System& system);
+WorkDir createWorkDir(System& system);
 
 // The run marker of the working directory `workDir`.
 boost::filesystem::path runMarkerOf(const boost::filesystem::path& workDir);
@@ -41,14 +49,10 @@ boost::filesystem::path runMarkerOf(const boost::filesystem::path& workDir);
 inline constexpr int kRemovalAttempts = 10;
 inline constexpr std::chrono::milliseconds kRemovalPause{300};
 
-// Removes `workDir` and everything below it, its files on several threads (file_threads.h); links
-// inside are removed as links, never followed.
-// An attempt stops at the first entry it cannot delete; the removal is tried kRemovalAttempts
-// times, kRemovalPause apart, and then throws, leaving that entry and the rest on disk.
-void removeWorkDir(const boost::filesystem::path& workDir);
-
-// Removes everything below `folder` once, in the same way, leaving `folder` itself. Throws
-// boost::filesystem::filesystem_error at the first entry it cannot delete.
-void removeContents(const boost::filesystem::path& folder);
+// Removes the working directory and everything below it through its handle (tree_removal.h) and
+// lets go of it. An attempt stops at the first entry it cannot delete; the removal is tried
+// kRemovalAttempts times, kRemovalPause apart, and then throws SystemError, leaving that entry and
+// the rest on disk.
+void removeWorkDir(WorkDir& workDir);
 
 }  // namespace zipstart
