@@ -57,9 +57,11 @@ TEST(HeldDirectoryTest, NeitherTheFolderNorTheWorkingDirectoryCanBeRenamedWhileH
   EXPECT_TRUE(renames(folder)) << "the test's rename does not work at all";
 }
 
-// Created level by level relative to the one above, as no path could name it.
-TEST(HeldDirectoryTest, RemovesATreeThousandsOfLevelsDeep) {
-  constexpr int kLevels = 3000;
+// Created level by level relative to the one above. Wine resolves every relative open through the
+// whole Unix path, so a tree thousands of levels deep takes minutes there; the seam test of the
+// removal goes a hundred thousand levels deep.
+TEST(HeldDirectoryTest, RemovesADeepTreeThroughHandles) {
+  constexpr int kLevels = 300;
   const fs::path folder = freshFolder("deep");
   const zipstart::WindowsHeldFolder parent(folder);
   std::unique_ptr<zipstart::PrivateDirectory> workDir = zipstart::createPrivateDirectory(parent, L"work");

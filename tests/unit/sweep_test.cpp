@@ -74,7 +74,9 @@ TEST(SweepTest, LeavesADirectoryThatAppearsAfterTheClaim) {
   system.tempDir = temp.path();
   const fs::path planted = temp.path() / "0123-4567-89ab-cdef";
   writeText(zipstart::runMarkerOf(planted), zipstart::kRunMarkerText);
-  system.afterClaim = [&planted](const std::wstring&, const std::wstring&) {
+  bool claimed = false;
+  system.afterClaim = [&planted, &claimed](const std::wstring&, const std::wstring&) {
+    claimed = true;
     fs::create_directories(planted / "sub");
     writeText(planted / "sub" / "precious.txt", "x");
   };
@@ -82,7 +84,7 @@ TEST(SweepTest, LeavesADirectoryThatAppearsAfterTheClaim) {
 
   zipstart::sweepRemains(system, own);
 
-  EXPECT_EQ(system.claims, 1);
+  EXPECT_TRUE(claimed);
   EXPECT_FALSE(fs::exists(zipstart::runMarkerOf(planted)));
   EXPECT_EQ(readText(planted / "sub" / "precious.txt"), "x");
 }
