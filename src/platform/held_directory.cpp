@@ -78,7 +78,7 @@ DWORD markForDeletion(HANDLE object) {
   }
   FILE_DISPOSITION_INFO disposition = {TRUE};
   return SetFileInformationByHandle(object, FileDispositionInfo, &disposition, sizeof disposition) ? ERROR_SUCCESS
-                                                                                                     : GetLastError();
+                                                                                                   : GetLastError();
 }
 
 bool isPlain(HANDLE object, bool directory) {

@@ -29,7 +29,11 @@ FileIdentity identityOf(HANDLE object) {
 class WorkDirectory : public PrivateDirectory {
  public:
   WorkDirectory(HANDLE parent, boost::filesystem::path path, OwnedHandle held)
-      : parent_(parent), name_(path.filename().wstring()), path_(std::move(path)), held_(std::move(held)), identity_(identityOf(held_.get())),
+      : parent_(parent),
+        name_(path.filename().wstring()),
+        path_(std::move(path)),
+        held_(std::move(held)),
+        identity_(identityOf(held_.get())),
         protection_(protectionOf(held_.get())) {}
 
   const std::wstring& protection() const override { return protection_; }

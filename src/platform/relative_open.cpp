@@ -21,8 +21,7 @@ DWORD openRelative(const RelativeOpen& what, OwnedHandle& opened, NativeCreateCa
   IO_STATUS_BLOCK status = {};
   HANDLE handle = nullptr;
   const NTSTATUS result = create(&handle, what.access | SYNCHRONIZE, &attributes, &status, nullptr,
-                                 FILE_ATTRIBUTE_NORMAL, what.share, what.disposition, options,
-                                 nullptr, 0);
+                                 FILE_ATTRIBUTE_NORMAL, what.share, what.disposition, options, nullptr, 0);
   if (result < 0) return RtlNtStatusToDosError(result);
   opened.reset(handle);
   if (result != kOplockBreakInProgress) return ERROR_SUCCESS;

@@ -15,12 +15,12 @@ namespace zipstart {
 // there points to (unless `followLinks`), synchronously, and without waiting for another program
 // to give up an opportunistic lock on it.
 struct RelativeOpen {
-  HANDLE parent;             // null for `name` to be a whole path in the system's native form
-  const std::wstring& name;  // one name, no separator
-  ACCESS_MASK access;        // SYNCHRONIZE is added
-  ULONG share;               // FILE_SHARE_*
-  ULONG disposition;         // FILE_OPEN or FILE_CREATE
-  ULONG options;             // FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE or 0
+  HANDLE parent;                       // null for `name` to be a whole path in the system's native form
+  const std::wstring& name;            // one name, no separator
+  ACCESS_MASK access;                  // SYNCHRONIZE is added
+  ULONG share;                         // FILE_SHARE_*
+  ULONG disposition;                   // FILE_OPEN or FILE_CREATE
+  ULONG options;                       // FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE or 0
   void* securityDescriptor = nullptr;  // for FILE_CREATE
   bool followLinks = false;
 };

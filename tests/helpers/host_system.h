@@ -3,7 +3,8 @@
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
 // by strerror. Directories are held by path only (path_directory.h). Run markers are plain files,
-// and nothing is ever swept: the host has no way to tell whether a run is alive. There is no display: the progress window is never shown.
+// and nothing is ever swept: the host has no way to tell whether a run is alive. There is no display: the progress
+// window is never shown.
 #pragma once
 
 #include <string>

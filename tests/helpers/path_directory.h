@@ -31,8 +31,8 @@ class PathDirectory : public zipstart::PrivateDirectory {
   std::vector<Entry> entries() override {
     std::vector<Entry> entries;
     for (boost::filesystem::directory_iterator entry(path_), end; entry != end; ++entry)
-      entries.push_back({entry->path().filename().wstring(),
-                         entry->symlink_status().type() == boost::filesystem::directory_file});
+      entries.push_back(
+          {entry->path().filename().wstring(), entry->symlink_status().type() == boost::filesystem::directory_file});
     return entries;
   }
 

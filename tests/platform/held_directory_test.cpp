@@ -72,10 +72,10 @@ TEST(HeldDirectoryTest, RemovesADeepTreeThroughHandles) {
             0u);
   for (int depth = 0; depth < kLevels; ++depth) {
     zipstart::OwnedHandle below;
-    ASSERT_EQ(zipstart::openRelative({level.get(), L"d", FILE_TRAVERSE, zipstart::kHeldDirectoryShare, FILE_CREATE,
-                                      FILE_DIRECTORY_FILE},
-                                     below),
-              0u)
+    ASSERT_EQ(
+        zipstart::openRelative(
+            {level.get(), L"d", FILE_TRAVERSE, zipstart::kHeldDirectoryShare, FILE_CREATE, FILE_DIRECTORY_FILE}, below),
+        0u)
         << depth;
     level = std::move(below);
   }

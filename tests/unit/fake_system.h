@@ -15,8 +15,8 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/seam/system.h"
-#include "path_directory.h"
 #include "launcher/work_dir/work_dir.h"
+#include "path_directory.h"
 
 class FakeSystem : public zipstart::System {
   // Counts itself as open while it lives.
