@@ -98,7 +98,7 @@ TEST(HeldDirectoryTest, TheSweepLeavesADirectoryThatAppearsAfterTheClaim) {
   const std::unique_ptr<zipstart::PrivateDirectory> own = zipstart::createPrivateDirectory(parent, L"own");
   fs::ofstream(folder / "0123-4567-89ab-cdef.zipstart-run", std::ios::binary) << zipstart::kRunMarkerText;
 
-  const std::unique_ptr<zipstart::ClaimedRemains> claimed =
+  std::unique_ptr<zipstart::ClaimedRemains> claimed =
       zipstart::claimRemains(parent.handle(), parent.path(), L"0123-4567-89ab-cdef.zipstart-run",
                              L"0123-4567-89ab-cdef", zipstart::kRunMarkerText, own->protection());
   ASSERT_TRUE(claimed);
@@ -106,6 +106,7 @@ TEST(HeldDirectoryTest, TheSweepLeavesADirectoryThatAppearsAfterTheClaim) {
   fs::create_directories(folder / "0123-4567-89ab-cdef");
   fs::ofstream(folder / "0123-4567-89ab-cdef" / "precious.txt") << "x";
   claimed->deleteBoth();
+  claimed.reset();
 
   EXPECT_FALSE(fs::exists(folder / "0123-4567-89ab-cdef.zipstart-run"));
   EXPECT_TRUE(fs::exists(folder / "0123-4567-89ab-cdef" / "precious.txt"));
