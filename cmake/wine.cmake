@@ -4,9 +4,17 @@
 # the loader is named here, and creates the prefix too. Debian installs both loaders beside the
 # wineserver that serves either.
 set(ZIPSTART_WINE_DIR /usr/lib/wine)
+set(ZIPSTART_EMULATED_WINE "" CACHE PATH
+    "Where the host cannot run 32-bit programs: the folder of 32-bit Wine under qemu-i386 (scripts/emulated-wine.sh)")
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
   set(ZIPSTART_WINEARCH win64)
   set(ZIPSTART_WINE_LOADER ${ZIPSTART_WINE_DIR}/wine64)
+elseif(ZIPSTART_EMULATED_WINE)
+  # The 32-bit images in a 64-bit prefix, as 64-bit Windows runs them: the host's wine64, copied
+  # beside the emulated 32-bit loader, runs the 64-bit side natively and hands each 32-bit program
+  # to that loader.
+  set(ZIPSTART_WINEARCH win64)
+  set(ZIPSTART_WINE_LOADER ${ZIPSTART_EMULATED_WINE}/usr/lib/wine/wine64)
 else()
   set(ZIPSTART_WINEARCH win32)
   set(ZIPSTART_WINE_LOADER ${ZIPSTART_WINE_DIR}/wine)

@@ -27,7 +27,8 @@ write_i386_probe() {
 }
 
 # A binfmt_misc handler for i386 programs (qemu-i386 user emulation) would run the probe where
-# the kernel cannot, far too slowly for Wine: such a host counts as 64-bit only.
+# the kernel cannot: such a host counts as 64-bit only, and its 32-bit Wine is the emulated one
+# that scripts/emulated-wine.sh sets up.
 i386_is_emulated() {
   local entry
   for entry in /proc/sys/fs/binfmt_misc/*; do

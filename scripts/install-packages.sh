@@ -32,10 +32,47 @@ packages=(
 [ "$host_kind" = 64bit-only ] || packages+=(wine32:i386)
 [ "$host_kind" = 32bit ] || packages+=(wine64)
 
+# Where the host cannot run 32-bit programs, the product images run under 32-bit Wine emulated by
+# qemu-i386 (scripts/emulated-wine.sh). Debian 12's own qemu-user (7.2) cannot run Wine usefully
+# (no MAP_FIXED_NOREPLACE: minutes per process); its backports suite, from the same archive,
+# carries 10. Without qemu-user-binfmt: no handler is registered for 32-bit programs.
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+backports=$codename-backports
+backports_sources=/etc/apt/sources.list.d/zipstart-backports.sources
+emulator_is_missing() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null) || return 0
+  dpkg --compare-versions "$version" lt 1:10
+}
+
 missing=()
 for pkg in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
+if [ "$host_kind" = 64bit-only ] && emulator_is_missing; then
+  missing+=("qemu-user/$backports")
+fi
+
+# The URI of the host's entry for Debian's archive itself (not its security archive), from a
+# deb822 sources file or the one-line format.
+debian_archive_uri() {
+  local key rest uri=
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    while read -r key rest; do
+      case $key in
+        URIs:) uri=${rest%% *} ;;
+        Suites:) [[ " $rest " == *" $codename "* ]] && echo "$uri" && return ;;
+      esac
+    done </etc/apt/sources.list.d/debian.sources
+  fi
+  sed -n "s/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) $codename .*/\2/p" /etc/apt/sources.list 2>/dev/null | head -n 1
+}
+
+add_backports() {
+  [ -f "$backports_sources" ] && return
+  printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$(debian_archive_uri)" "$backports" >"$backports_sources"
+}
 
 # The dependencies are built from Debian's own source packages, which need a
 # deb-src entry beside the existing deb entry of Debian's archive.
@@ -52,6 +89,9 @@ install_missing() {
     else
       sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >/etc/apt/sources.list.d/zipstart-src.list
     fi
+  fi
+  if [[ " ${missing[*]} " == *"/$backports "* ]]; then
+    add_backports
   fi
   if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386

@@ -11,6 +11,7 @@ namespace e2e {
 namespace {
 
 constexpr std::uint32_t kSeed = 20260101;
+// Fewer with --mutations=N, where each run takes long (a sample under emulated 32-bit Wine).
 constexpr int kMutations = 300;
 
 struct Range {
@@ -89,8 +90,9 @@ class Mutator {
 TEST(Mutation, DamagedPayloadsRunTheIntactTreeOrNothing) {
   const std::vector<std::string> tree = expectedTree("mutation-base.zip");
   Mutator mutator(corpusArchive("mutation-base.zip"), recordRanges());
+  const int mutations = harness::countOption("mutations", kMutations);
   int refused = 0;
-  for (int index = 0; index < kMutations; ++index) {
+  for (int index = 0; index < mutations; ++index) {
     const auto [archive, what] = mutator.next();
     const Outcome outcome = runLauncher(payloadOf(archive, "setup.exe"));
     const std::string context = "seed " + std::to_string(kSeed) + ", mutation " + std::to_string(index) + ": " + what;
@@ -102,7 +104,7 @@ TEST(Mutation, DamagedPayloadsRunTheIntactTreeOrNothing) {
     }
   }
   // Mutations that all happened to be harmless would have tested nothing.
-  EXPECT_GT(refused, kMutations / 2);
+  EXPECT_GT(refused, mutations / 2);
 }
 
 }  // namespace

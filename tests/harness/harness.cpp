@@ -131,4 +131,9 @@ fs::path buildProduct(const std::string& name) {
   return found->second;
 }
 
+int countOption(const std::string& name, int fallback) {
+  const auto found = buildProducts().find(name);
+  return found == buildProducts().end() ? fallback : std::stoi(found->second.string());
+}
+
 }  // namespace harness

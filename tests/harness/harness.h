@@ -50,5 +50,7 @@ std::string readFile(const fs::path& file);
 // The path of a build product named by the test's command line ("--name=path").
 fs::path buildProduct(const std::string& name);
 void rememberBuildProducts(int argc, char** argv);
+// A count named by the test's command line ("--name=N"), or `fallback` without one.
+int countOption(const std::string& name, int fallback);
 
 }  // namespace harness
