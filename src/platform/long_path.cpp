@@ -28,8 +28,12 @@ std::wstring finalPathOf(const std::wstring& path) {
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return {};
   const OwnedHandle handle(opened);
+  return finalPathOf(handle.get());
+}
+
+std::wstring finalPathOf(HANDLE file) {
   std::wstring buffer(kLongestPath, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(), kLongestPath, 0);
+  const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), kLongestPath, 0);
   if (length == 0 || length >= kLongestPath) return {};
   buffer.resize(length);
   return buffer;

@@ -1,6 +1,8 @@
 // Paths in the forms Windows gives them back in.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace zipstart {
@@ -20,5 +22,9 @@ std::wstring longPathOf(const std::wstring& path);
 // The path `path` resolves to through every link and junction on the way, in long form with the
 // "\\?\" prefix; empty when it cannot be opened or named.
 std::wstring finalPathOf(const std::wstring& path);
+
+// The same for the file or directory open as `file`: "\\?\UNC\server\share\..." for one on a
+// network share.
+std::wstring finalPathOf(HANDLE file);
 
 }  // namespace zipstart

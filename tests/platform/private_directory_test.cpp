@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_folder.h"
 #include "launcher/seam/system.h"
 #include "platform/private_directory.h"
 
@@ -108,13 +109,6 @@ BOOL WINAPI recordingCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES attribu
   attributesPassed = attributes != nullptr && attributes->lpSecurityDescriptor != nullptr;
   if (attributesPassed) accessPassed = accessListOf(attributes->lpSecurityDescriptor);
   return CreateDirectoryW(path, attributes);
-}
-
-fs::path freshFolder(const char* name) {
-  const fs::path folder = fs::current_path() / "platform-temp" / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
 }
 
 TEST(PrivateDirectoryTest, HandsTheSystemAnAccessListForOnlySystemAdministratorsAndTheOwner) {
