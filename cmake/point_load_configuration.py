@@ -5,6 +5,7 @@ address comes from the link map, since the image itself carries no symbols.
 
 usage: point_load_configuration.py IMAGE MAP
 """
+import array
 import re
 import struct
 import sys
@@ -20,6 +21,21 @@ def symbol_address(map_path):
     if len(found) != 1:
         sys.exit(f"{map_path}: {len(found)} definitions of _load_config_used, expected one")
     return int(found[0], 16)
+
+
+def pe_checksum(image, checksum_at):
+    """The checksum Windows computes for an image: its 16-bit words summed with end-around carry,
+    the checksum field read as zero, plus the file's length."""
+    data = image[:checksum_at] + bytes(4) + image[checksum_at + 4:]
+    if len(data) % 2:
+        data += bytes(1)
+    words = array.array("H", bytes(data))
+    if sys.byteorder != "little":
+        words.byteswap()
+    total = sum(words)
+    while total >> 16:
+        total = (total & 0xFFFF) + (total >> 16)
+    return (total + len(image)) & 0xFFFFFFFF
 
 
 def file_offset(image, rva, sections_at, section_count):
@@ -47,8 +63,10 @@ def main(image_path, map_path):
         sys.exit(f"{image_path}: not a PE32 or PE32+ image")
     if struct.unpack_from("<I", image, directory_count_at)[0] <= LOAD_CONFIG_DIRECTORY:
         sys.exit(f"{image_path}: no load-configuration directory entry")
-    if struct.unpack_from("<I", image, optional + 64)[0] != 0:
-        sys.exit(f"{image_path}: has a checksum, which this change would invalidate")
+    checksum_at = optional + 64
+    checksum = struct.unpack_from("<I", image, checksum_at)[0]
+    if checksum not in (0, pe_checksum(image, checksum_at)):
+        sys.exit(f"{image_path}: its checksum is not the one this script would compute")
 
     rva = symbol_address(map_path) - image_base
     size = struct.unpack_from("<I", image, file_offset(image, rva, optional + optional_size, section_count))[0]
@@ -57,6 +75,8 @@ def main(image_path, map_path):
     if current not in ((0, 0), (rva, size)):
         sys.exit(f"{image_path}: the load-configuration directory points elsewhere already: {current}")
     struct.pack_into("<II", image, entry, rva, size)
+    if checksum:
+        struct.pack_into("<I", image, checksum_at, pe_checksum(image, checksum_at))
     with open(image_path, "r+b") as file:
         file.write(image)
     return 0

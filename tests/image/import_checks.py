@@ -23,6 +23,10 @@ FORWARDED_OUTSIDE = {
     ("advapi32.dll", "SystemFunction036"): "cryptbase.dll (RtlGenRandom, Windows 7 on)",
     ("advapi32.dll", "SystemFunction040"): "cryptbase.dll (RtlEncryptMemory, Windows 7 on)",
     ("advapi32.dll", "SystemFunction041"): "cryptbase.dll (RtlDecryptMemory, Windows 7 on)",
+    # The access-control provider's calls, through the API set api-ms-win-security-provider.
+    **{("advapi32.dll", name): "ntmarta.dll (Windows 8 on)" for name in (
+        "GetSecurityInfo", "SetSecurityInfo", "GetNamedSecurityInfoW", "SetNamedSecurityInfoW",
+        "SetEntriesInAclW", "GetExplicitEntriesFromAclW", "TreeResetNamedSecurityInfoW")},
 }
 
 
