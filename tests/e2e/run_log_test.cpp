@@ -33,8 +33,7 @@ TEST(RunLog, EachFailureClassIsNamedInTheLastLine) {
        "starting the target \""},
   };
   for (const Row& row : rows) {
-    const fs::path log = caseFolder() / "log.txt";
-    fs::remove(log);
+    const fs::path log = emptyLog(caseFolder() / "log.txt");
     const Outcome outcome = runLauncher(row.resources, {{L"ZIPSTART_LOG", log.wstring()}});
     EXPECT_EQ(outcome.exitCode, 1u) << row.label;
     EXPECT_THAT(outcome.leftovers, IsEmpty()) << row.label;
@@ -45,7 +44,7 @@ TEST(RunLog, EachFailureClassIsNamedInTheLastLine) {
 }
 
 TEST(RunLog, ASuccessfulRunLogsItsDirectoryCommandLineAndExitCode) {
-  const fs::path log = caseFolder() / "log.txt";
+  const fs::path log = emptyLog(caseFolder() / "log.txt");
   const Outcome outcome = runLauncher(payload("basic.zip", "setup.exe", "/S"),
                                       {{L"ZIPSTART_LOG", log.wstring()}, {L"ZIPSTART_PROBE_EXIT", L"3010"}});
   ASSERT_EQ(outcome.exitCode, 3010u);
