@@ -5,7 +5,8 @@
 # split into two arguments, so those go through -Xlinker; SHELL: keeps each -Xlinker next to its
 # value when CMake de-duplicates options.
 function(zipstart_add_launcher_image target)
-  add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/src/platform/win_main.cpp ${ARGN})
+  add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/src/platform/win_main.cpp
+                 ${PROJECT_SOURCE_DIR}/src/platform/load_configuration.cpp ${ARGN})
   target_link_libraries(${target} PRIVATE zipstart_platform)
   target_link_options(${target} PRIVATE
     -municode -mwindows -static -static-libgcc -static-libstdc++
@@ -25,5 +26,13 @@ function(zipstart_add_launcher_image target)
     # The symbol table would make builds of the same sources differ: dlltool names the
     # delay-load stubs' symbols after the import library's full path, which lies in the build
     # directory. Builds meant for a debugger keep their symbols.
-    $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
+    $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>
+    # Where the load configuration's address is read after linking (below).
+    -Wl,-Map,$<TARGET_FILE:${target}>.map)
+  # ld 2.40 links the load configuration (src/platform/load_configuration.cpp) in, but leaves the
+  # header's load-configuration directory empty: the loader would never read it.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND /usr/bin/python3 -B ${PROJECT_SOURCE_DIR}/cmake/point_load_configuration.py
+            $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.map
+    VERBATIM)
 endfunction()

@@ -17,8 +17,8 @@ std::wstring fullPathOf(const std::wstring& path);
 // system calls give it; `path` itself when it has none or cannot be read.
 std::wstring longPathOf(const std::wstring& path);
 
-// The final path of what `object` holds open, in long form with the "\\?\" prefix; empty when the
-// system does not name it.
+// The final path of what `object` holds open, in long form with the "\\?\" prefix
+// ("\\?\UNC\server\share\..." for one on a network share); empty when the system does not name it.
 std::wstring finalPathOfHandle(void* object);
 
 // The path `path` resolves to through every link and junction on the way, in long form with the

@@ -1,6 +1,5 @@
 #include "platform/private_descriptor.h"
 
-#include <aclapi.h>
 #include <sddl.h>
 
 #include <vector>
@@ -41,14 +40,16 @@ std::wstring tokenOwnerSid() {
 
 std::wstring protectionOf(HANDLE object) {
   constexpr SECURITY_INFORMATION kWhat = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(object, SE_FILE_OBJECT, kWhat, nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-    return {};
+  // Not GetSecurityInfo: Windows 8 and later forward it to NTMARTA, which is not one of the DLLs
+  // Windows always takes from System32, so a static import of it could load one planted beside
+  // the launcher.
+  DWORD size = 0;
+  GetKernelObjectSecurity(object, kWhat, nullptr, 0, &size);
+  std::vector<unsigned char> descriptor(size);
+  if (size == 0 || !GetKernelObjectSecurity(object, kWhat, descriptor.data(), size, &size)) return {};
   wchar_t* text = nullptr;
-  const BOOL converted =
-      ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, kWhat, &text, nullptr);
-  LocalFree(descriptor);
-  if (!converted) return {};
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1, kWhat, &text, nullptr))
+    return {};
   const std::wstring result = text;
   LocalFree(text);
   return result;

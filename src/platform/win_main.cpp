@@ -7,8 +7,11 @@
 namespace {
 
 // Never load a DLL from the launcher's own folder, which is usually a Downloads folder that
-// anyone could have dropped a DLL into. Looked up at run time: Windows Vista and 7 without the
-// update that added it lack the call, and a static import would keep the image from loading there.
+// anyone could have dropped a DLL into. The static imports are safe already (the load
+// configuration's flags, and only DLLs Windows always takes from System32); this covers what is
+// loaded later, such as the random generator's DLL. Looked up at run time: Windows Vista and 7
+// without the update that added it lack the call, and a static import would keep the image from
+// loading there.
 void restrictDllSearchToSystem32() {
   using SetDefaultDllDirectoriesCall = BOOL(WINAPI*)(DWORD);
   const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesCall>(

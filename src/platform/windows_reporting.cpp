@@ -1,6 +1,7 @@
 // The seam's calls that explain a run: error texts, the debugger output, the log file.
 #include "platform/windows_system.h"
 
+#include "platform/log_file.h"
 #include "platform/owned_handle.h"
 
 namespace zipstart {
@@ -32,18 +33,19 @@ std::optional<std::wstring> WindowsSystem::environmentVariable(const std::wstrin
   return value;
 }
 
-void WindowsSystem::appendToFile(const boost::filesystem::path& path, const std::string& bytes) {
-  // FILE_APPEND_DATA alone makes every write land at the end of the file at that moment, so lines
-  // from launchers that share the log never overwrite each other.
-  const HANDLE opened = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) throw SystemError(GetLastError(), "opening the log", path);
-  const OwnedHandle file(opened);
-  // A log line is far below 4 GiB.
-  DWORD written = 0;
-  const bool complete = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                        written == bytes.size();
-  if (!complete) throw SystemError(GetLastError(), "writing the log", path);
+std::unique_ptr<LogFile> WindowsSystem::openLogFile(const boost::filesystem::path& path, LogOpening opening) {
+  return openLogFileOnWindows(path, opening);
+}
+
+bool WindowsSystem::runsElevated() {
+  HANDLE opened = nullptr;
+  // A token that cannot be read counts as elevated: the stricter of the two.
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return true;
+  const OwnedHandle token(opened);
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) return true;
+  return elevation.TokenIsElevated != 0;
 }
 
 }  // namespace zipstart

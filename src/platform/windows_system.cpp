@@ -1,7 +1,5 @@
 #include "platform/windows_system.h"
 
-#include <ntsecapi.h>
-
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher/names/path_forms.h"
@@ -11,6 +9,7 @@
 #include "platform/owned_handle.h"
 #include "platform/private_directory.h"
 #include "platform/progress_window.h"
+#include "platform/random_source.h"
 #include "platform/resource_loader.h"
 #include "platform/setup_job.h"
 
@@ -29,11 +28,7 @@ std::unique_ptr<ProgressWindow> WindowsSystem::openProgressWindow(const std::wst
   return std::make_unique<WindowsProgressWindow>(title, progress);
 }
 
-void WindowsSystem::fillRandom(unsigned char* buffer, std::size_t size) {
-  // ADVAPI32's generator: unlike BCrypt, a DLL the system always has loaded, so nothing can be
-  // planted for it beside the launcher.
-  if (!RtlGenRandom(buffer, static_cast<ULONG>(size))) throw SystemError(GetLastError(), "drawing random bytes");
-}
+void WindowsSystem::fillRandom(unsigned char* buffer, std::size_t size) { fillWithSystemRandom(buffer, size); }
 
 boost::filesystem::path WindowsSystem::temporaryDirectory() {
   boost::system::error_code error;

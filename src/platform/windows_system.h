@@ -19,7 +19,8 @@ class WindowsSystem : public System {
   void writeDebugOutput(const std::wstring& text) override;
   std::unique_ptr<ProgressWindow> openProgressWindow(const std::wstring& title, ExtractionProgress& progress) override;
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
-  void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
+  std::unique_ptr<LogFile> openLogFile(const boost::filesystem::path& path, LogOpening opening) override;
+  bool runsElevated() override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path systemDirectory() override;

@@ -23,7 +23,7 @@ std::string unescaped(const std::string& text) {
 
 TEST(DebugOutput, CarriesTheSameReasonAsTheLog) {
   const fs::path debugOutput = harness::buildProduct("debug-output");
-  const fs::path log = caseFolder() / "log.txt";
+  const fs::path log = emptyLog(caseFolder() / "log.txt");
   const Outcome outcome =
       runLauncher(payload("basic.zip", "missing.exe"), {{L"ZIPSTART_LOG", log.wstring()}, {L"WINEDEBUG", L"warn+seh"}});
   EXPECT_EQ(outcome.exitCode, 1u);

@@ -40,8 +40,7 @@ TEST(DiskFull, ExtractionThatRunsOutOfSpaceNeverStartsTheTargetAndLeavesNothing)
     expectExactRun(runLauncher(resources), expectedTree(row.archive), "roomy temporary directory");
 
     // Beside the case folder, whose contents the refusal's checks compare.
-    const fs::path log = caseFolder().parent_path() / "disk-full.log";
-    fs::remove(log);
+    const fs::path log = emptyLog(caseFolder().parent_path() / "disk-full.log");
     const Outcome outcome = runLauncher(
         resources, {{L"TEMP", row.temp.wstring()}, {L"TMP", row.temp.wstring()}, {L"ZIPSTART_LOG", log.wstring()}});
     expectRefused(outcome, "full temporary directory");

@@ -52,8 +52,7 @@ TEST(Progress, ShowsTheTitleAndTheAmountWhileExtractingAndEachWayToStopEndsTheRu
       {"Esc", [](HWND, HWND cancel) { PostMessageW(cancel, WM_KEYDOWN, VK_ESCAPE, 0); }},
   };
   for (const StopRow& row : rows) {
-    const fs::path log = caseFolder() / "log.txt";
-    fs::remove(log);
+    const fs::path log = emptyLog(caseFolder() / "log.txt");
     const Outcome outcome =
         runLauncherWhile(slowPayload(true), {{L"ZIPSTART_LOG", log.wstring()}}, [&](HANDLE launcher) {
           const HWND window = waitForWindow(launcher, kWindowClass, kWindowLimit);
@@ -78,7 +77,7 @@ TEST(Progress, ShowsTheTitleAndTheAmountWhileExtractingAndEachWayToStopEndsTheRu
 }
 
 TEST(Progress, WithoutATitleNoWindowIsEverCreated) {
-  const fs::path log = caseFolder() / "log.txt";
+  const fs::path log = emptyLog(caseFolder() / "log.txt");
   std::size_t windowsSeen = 0;
   const Outcome outcome =
       runLauncherWhile(slowPayload(false), {{L"ZIPSTART_LOG", log.wstring()}}, [&windowsSeen](HANDLE launcher) {
@@ -96,7 +95,7 @@ TEST(Progress, WithoutATitleNoWindowIsEverCreated) {
 }
 
 TEST(ProgressNoDisplay, TheRunGoesOnWithoutTheWindowAndSaysWhy) {
-  const fs::path log = caseFolder() / "log.txt";
+  const fs::path log = emptyLog(caseFolder() / "log.txt");
   const Outcome outcome = runLauncher(slowPayload(true), {{L"ZIPSTART_LOG", log.wstring()}});
   EXPECT_EQ(outcome.exitCode, 0u);
   EXPECT_THAT(outcome.report, testing::Not(IsEmpty())) << "the target did not run";

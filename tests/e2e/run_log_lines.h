@@ -6,11 +6,19 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "harness/harness.h"
 
 namespace e2e {
+
+// `log`, emptied or created, for a run to append to. Created beforehand because Wine runs the
+// launcher with an elevated token, and an elevated run creates no log.
+inline boost::filesystem::path emptyLog(const boost::filesystem::path& log) {
+  boost::filesystem::ofstream{log};
+  return log;
+}
 
 // The lines of the log file `log` without the local time each starts with; one empty line when
 // there is no log, so that the last line can always be looked at.

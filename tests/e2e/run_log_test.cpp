@@ -33,8 +33,7 @@ TEST(RunLog, EachFailureClassIsNamedInTheLastLine) {
        "starting the target \""},
   };
   for (const Row& row : rows) {
-    const fs::path log = caseFolder() / "log.txt";
-    fs::remove(log);
+    const fs::path log = emptyLog(caseFolder() / "log.txt");
     const Outcome outcome = runLauncher(row.resources, {{L"ZIPSTART_LOG", log.wstring()}});
     EXPECT_EQ(outcome.exitCode, 1u) << row.label;
     EXPECT_THAT(outcome.leftovers, IsEmpty()) << row.label;
@@ -45,7 +44,7 @@ TEST(RunLog, EachFailureClassIsNamedInTheLastLine) {
 }
 
 TEST(RunLog, ASuccessfulRunLogsItsDirectoryCommandLineAndExitCode) {
-  const fs::path log = caseFolder() / "log.txt";
+  const fs::path log = emptyLog(caseFolder() / "log.txt");
   const Outcome outcome = runLauncher(payload("basic.zip", "setup.exe", "/S"),
                                       {{L"ZIPSTART_LOG", log.wstring()}, {L"ZIPSTART_PROBE_EXIT", L"3010"}});
   ASSERT_EQ(outcome.exitCode, 3010u);
@@ -75,6 +74,35 @@ TEST(RunLog, ALogInAMissingFolderChangesNothingAndCreatesNothing) {
     EXPECT_THAT(outcome.leftovers, IsEmpty()) << row.label;
     EXPECT_EQ(outcome.caseFolder, untouchedCaseFolder(row.exitCode == 0)) << row.label;
   }
+}
+
+// Names of what is no plain file: the run goes on as without a log, and a pipe whose server never
+// reads is not even connected to (a write to it would block the run for good).
+TEST(RunLog, ALogNamingAPipeADeviceOrADirectoryIsRefusedAndTheRunGoesOn) {
+  const std::wstring pipeName = L"\\\\.\\pipe\\zipstart-log-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
+                                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const fs::path folder = caseFolder() / "logs";
+  fs::create_directories(folder);
+  const std::wstring refused[] = {pipeName,   L"//./pipe/zipstart-log-" + std::to_wstring(GetCurrentProcessId()),
+                                  L"NUL",     L"COM1",
+                                  L"CONOUT$", folder.wstring()};
+  for (const std::wstring& log : refused) {
+    const Outcome outcome =
+        runLauncher(payload("basic.zip", "setup.exe"), {{L"ZIPSTART_LOG", log}, {L"ZIPSTART_PROBE_EXIT", L"3010"}});
+    EXPECT_EQ(outcome.exitCode, 3010u) << testing::PrintToString(log);
+    EXPECT_THAT(outcome.leftovers, IsEmpty()) << testing::PrintToString(log);
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(ConnectNamedPipe(pipe, &overlapped));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING)) << "a client connected to the pipe";
+  CancelIo(pipe);
+  CloseHandle(overlapped.hEvent);
+  CloseHandle(pipe);
 }
 
 }  // namespace

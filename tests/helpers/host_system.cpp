@@ -51,14 +51,37 @@ std::optional<std::wstring> HostSystem::environmentVariable(const std::wstring& 
   return boost::locale::conv::utf_to_utf<wchar_t>(value);
 }
 
-void HostSystem::appendToFile(const boost::filesystem::path& path, const std::string& bytes) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+namespace {
+
+class HostLogFile : public zipstart::LogFile {
+ public:
+  explicit HostLogFile(int file) : file_(file) {}
+  ~HostLogFile() override { ::close(file_); }
+
+  void append(const std::string& bytes) override {
+    if (::write(file_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw zipstart::SystemError(static_cast<std::uint32_t>(errno), "writing the log");
+  }
+
+ private:
+  int file_;
+};
+
+}  // namespace
+
+std::unique_ptr<zipstart::LogFile> HostSystem::openLogFile(const boost::filesystem::path& path,
+                                                           zipstart::LogOpening opening) {
+  // Non-blocking, so that a FIFO does not hold the open up before it is refused.
+  const int create = opening == zipstart::LogOpening::mayCreate ? O_CREAT : 0;
+  const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | create, 0644);
   if (file < 0) throw zipstart::SystemError(static_cast<std::uint32_t>(errno), "opening the log", path);
-  const ssize_t written = ::write(file, bytes.data(), bytes.size());
-  const int error = errno;
-  ::close(file);
-  if (written != static_cast<ssize_t>(bytes.size()))
-    throw zipstart::SystemError(static_cast<std::uint32_t>(error), "writing the log", path);
+  auto log = std::make_unique<HostLogFile>(file);
+  struct stat status {};
+  if (::fstat(file, &status) != 0)
+    throw zipstart::SystemError(static_cast<std::uint32_t>(errno), "opening the log", path);
+  const bool hardLinked = opening == zipstart::LogOpening::existingLocalOnly && status.st_nlink > 1;
+  if (!S_ISREG(status.st_mode) || hardLinked) throw zipstart::SystemError(EINVAL, "opening the log", path);
+  return log;
 }
 
 void HostSystem::fillRandom(unsigned char* buffer, std::size_t size) {

@@ -2,9 +2,10 @@
 // payload from memory, a temporary directory from TMPDIR, a directory only its owner may enter,
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
-// by strerror. Directories are held by path only (path_directory.h). Run markers are plain files,
-// and nothing is ever swept: the host has no way to tell whether a run is alive. There is no display: the progress
-// window is never shown.
+// by strerror. Directories are held by path only (path_directory.h). The log is a regular file
+// opened without following a link at its name, and the run never counts as elevated. Run markers
+// are plain files, and nothing is ever swept: the host has no way to tell whether a run is alive.
+// There is no display: the progress window is never shown.
 #pragma once
 
 #include <string>
@@ -23,7 +24,9 @@ class HostSystem : public zipstart::System {
   std::unique_ptr<zipstart::ProgressWindow> openProgressWindow(const std::wstring& title,
                                                                zipstart::ExtractionProgress& progress) override;
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
-  void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
+  std::unique_ptr<zipstart::LogFile> openLogFile(const boost::filesystem::path& path,
+                                                 zipstart::LogOpening opening) override;
+  bool runsElevated() override { return false; }
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path systemDirectory() override;

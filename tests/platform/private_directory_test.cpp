@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_folder.h"
 #include "launcher/seam/system.h"
 #include "platform/held_folder.h"
 #include "platform/private_directory.h"
@@ -112,13 +113,6 @@ NTSTATUS NTAPI recordingCreate(HANDLE* handle, ACCESS_MASK access, OBJECT_ATTRIB
   if (descriptorPassed) accessPassed = accessListOf(object->SecurityDescriptor);
   return NtCreateFile(handle, access, object, status, size, attributes, share, disposition, options, extended,
                       extendedLength);
-}
-
-fs::path freshFolder(const char* name) {
-  const fs::path folder = fs::current_path() / "platform-temp" / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
 }
 
 TEST(PrivateDirectoryTest, HandsTheSystemAnAccessListForOnlySystemAdministratorsAndTheOwner) {

@@ -19,6 +19,18 @@
 #include "path_directory.h"
 
 class FakeSystem : public zipstart::System {
+  // Appends to one of `files`.
+  class AppendedFile : public zipstart::LogFile {
+   public:
+    explicit AppendedFile(std::string& text) : text_(text) {}
+    void append(const std::string& bytes) override { text_ += bytes; }
+
+   private:
+    std::string& text_;
+  };
+
+  static constexpr std::uint32_t kErrorFileNotFound = 2;
+
   // Counts itself as open while it lives.
   class Window : public zipstart::ProgressWindow {
    public:
@@ -34,8 +46,9 @@ class FakeSystem : public zipstart::System {
   std::map<int, std::string> resources;
   std::map<int, std::uint32_t> loaderErrors;
   std::map<std::wstring, std::wstring> environment;
-  std::map<boost::filesystem::path, std::string> files;  // what was appended, by file
-  std::optional<std::uint32_t> appendError;              // every append fails with it
+  std::map<boost::filesystem::path, std::string> files;  // what was appended, by file; those that exist
+  std::optional<std::uint32_t> appendError;              // every log file's open fails with it
+  bool elevated = false;
   std::wstring debugOutput;
   std::uint32_t programExitCode = 0;
   std::optional<std::uint32_t> startError;  // the program cannot be started
@@ -85,10 +98,15 @@ class FakeSystem : public zipstart::System {
     return found->second;
   }
 
-  void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override {
+  std::unique_ptr<zipstart::LogFile> openLogFile(const boost::filesystem::path& path,
+                                                 zipstart::LogOpening opening) override {
     if (appendError) throw zipstart::SystemError(*appendError, "opening the log", path);
-    files[path] += bytes;
+    if (opening == zipstart::LogOpening::existingLocalOnly && files.count(path) == 0)
+      throw zipstart::SystemError(kErrorFileNotFound, "opening the log", path);
+    return std::make_unique<AppendedFile>(files[path]);
   }
+
+  bool runsElevated() override { return elevated; }
 
   void fillRandom(unsigned char* buffer, std::size_t size) override {
     std::mt19937 same{1};

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/names/device_paths.h"
 #include "launcher/names/path_forms.h"
 
 namespace {
@@ -58,6 +59,37 @@ TEST(PathForms, PlainFormDropsOnlyTheExtendedLengthPrefix) {
       {L"", L""},
   };
   for (const Row& row : rows) EXPECT_EQ(zipstart::plainPath(row.path), row.plain) << row.path;
+}
+
+TEST(DevicePaths, PathsThatMayNameADeviceOrAPipeAreToldFromFilePaths) {
+  struct Row {
+    const wchar_t* path;
+    bool device;
+  };
+  const Row rows[] = {
+      {L"C:\\logs\\setup.log", false},
+      {L"c:/logs/setup.log", false},
+      {L"\\\\?\\C:\\logs\\setup.log", false},
+      {L"\\\\server\\share\\setup.log", false},
+      {L"\\\\?\\UNC\\server\\share\\setup.log", false},
+      {L"\\\\server\\pipes\\setup.log", false},
+      {L"setup.log", false},
+      {L"\\\\.\\pipe\\zipstart", true},
+      {L"//./pipe/zipstart", true},
+      {L"\\\\.\\C:\\logs\\setup.log", true},
+      {L"\\??\\C:\\logs\\setup.log", true},
+      {L"\\\\?\\pipe\\zipstart", true},
+      {L"\\\\?\\GLOBALROOT\\Device\\Null", true},
+      {L"\\\\localhost\\PIPE\\zipstart", true},
+      {L"\\\\?\\unc\\localhost\\pipe\\zipstart", true},
+      {L"\\\\server\\mailslot\\x", true},
+      {L"NUL", true},
+      {L"C:\\logs\\com1.log", true},
+      {L"C:\\logs\\CON ", true},
+      {L"C:CONOUT$", true},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(zipstart::isDeviceOrPipePath(row.path), row.device) << testing::PrintToString(std::wstring(row.path));
 }
 
 }  // namespace

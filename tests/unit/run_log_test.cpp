@@ -147,6 +147,22 @@ TEST_F(RunLogTest, ALogThatCannotBeWrittenChangesNothingAndTheDebuggerStillHears
   EXPECT_TRUE(temp_.isEmpty());
 }
 
+// Elevated, the run has the user's environment but not the user's rights: a log the user names
+// is appended to only where it exists already.
+TEST_F(RunLogTest, AnElevatedRunCreatesNoLogButAppendsToOneThatExists) {
+  system_.elevated = true;
+  system_.programExitCode = 3010;
+  EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
+  EXPECT_TRUE(system_.files.empty());
+  EXPECT_TRUE(temp_.isEmpty());
+
+  system_.files[kLogFile] = "";
+  EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
+  const std::vector<std::string> lines = linesOf(system_.files[kLogFile]);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "step: removing the working directory (N ms)");
+}
+
 TEST_F(RunLogTest, WithoutTheVariableNothingIsWrittenButTheDebuggerHearsWhy) {
   system_.environment.clear();
   system_.startError = 5;

@@ -34,9 +34,10 @@ std::string localTime() {
 RunLog::RunLog(System& system) noexcept : system_(system) {
   try {
     const std::optional<std::wstring> name = system.environmentVariable(kLogVariable);
-    if (name && !name->empty()) file_ = boost::filesystem::path(*name);
+    if (name && !name->empty())
+      file_ = system.openLogFile(*name, system.runsElevated() ? LogOpening::existingLocalOnly : LogOpening::mayCreate);
   } catch (...) {
-    // No log named, or none that can be read: the run goes on without one.
+    // No log named, or none that can be read or opened: the run goes on without one.
   }
 }
 
@@ -114,7 +115,7 @@ std::string RunLog::timed(const char* step, Clock::time_point since) const {
 void RunLog::write(const std::string& line) noexcept {
   if (!file_) return;
   try {
-    system_.appendToFile(*file_, localTime() + line + "\n");
+    file_->append(localTime() + line + "\n");
   } catch (...) {
     // A log that cannot be written must not change the run, nor be tried again for every line.
     file_.reset();

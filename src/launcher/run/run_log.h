@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "launcher/seam/system.h"
@@ -19,8 +19,10 @@ inline constexpr const wchar_t* kLogVariable = L"ZIPSTART_LOG";
 // starting with the local time: each step with its duration in milliseconds, the working
 // directory, the target's command line and exit code, and the failure that ended the run. The
 // failure also goes, always, to the debugger output. Logging never throws and never changes the
-// run: a log file that cannot be written is given up at its first failed line, silently, and
-// nothing is created for it but the file itself (never a folder).
+// run: a log file that cannot be opened or written is given up, silently, at once or at its first
+// failed line, and nothing is created for it but the file itself (never a folder). The file is
+// opened once, as System::openLogFile allows: a regular file only, never through a link. An
+// elevated run never creates it: its environment is the user's to set, its rights are not.
 class RunLog {
  public:
   // `system` writes the lines and must outlive this object.
@@ -52,7 +54,7 @@ class RunLog {
   std::string timed(const char* step, Clock::time_point since) const;
 
   System& system_;
-  std::optional<boost::filesystem::path> file_;
+  std::unique_ptr<LogFile> file_;
   const char* step_ = nullptr;
   Clock::time_point stepStart_;
 };

@@ -127,6 +127,22 @@ class ClaimedRemains {
   virtual void deleteBoth() = 0;
 };
 
+// A file the launcher appends lines to, held open from System::openLogFile until destroyed.
+class LogFile {
+ public:
+  // Closes the file.
+  virtual ~LogFile() = default;
+
+  // Appends `bytes` in one write, at the end the file has at that moment, so that lines appended by
+  // several processes at once do not mix. Throws SystemError.
+  virtual void append(const std::string& bytes) = 0;
+};
+
+// How System::openLogFile may open a log: creating it if need be, for a run with the rights of
+// the user who named it, or, for an elevated run, only where it exists already, as a file on a
+// local disk with one name.
+enum class LogOpening { mayCreate, existingLocalOnly };
+
 class System {
  public:
   virtual ~System() = default;
@@ -153,10 +169,19 @@ class System {
   // The value of the environment variable `name`; nothing when it is not set.
   virtual std::optional<std::wstring> environmentVariable(const std::wstring& name) = 0;
 
-  // Appends `bytes` to the file `path` in one write, creating the file (never a folder) when it is
-  // missing; lines appended this way by several processes at once do not mix. Throws SystemError
-  // when the file cannot be opened or written.
-  virtual void appendToFile(const boost::filesystem::path& path, const std::string& bytes) = 0;
+  // Opens the file `path` to append to, only if it is a regular file on a disk: a link or junction
+  // at `path` is refused, never followed, and so are a directory, a pipe, a console or any other
+  // device (a pipe is never connected to). With `existingLocalOnly`, also a missing file, a file on
+  // a network share, and a file with more than one name (a hard link, which can name a file its
+  // maker could not write); with `mayCreate`, a missing file is created, never a folder. Never
+  // waits on another program for long: an open that the system holds back for one (an
+  // opportunistic lock on the file) is given up after a few seconds. Throws SystemError when the
+  // file cannot be opened or is refused, leaving nothing open.
+  virtual std::unique_ptr<LogFile> openLogFile(const boost::filesystem::path& path, LogOpening opening) = 0;
+
+  // Whether the launcher runs with an elevated token (with administrator rights), and so with an
+  // environment that the user who started it could write, but rights that user may not have.
+  virtual bool runsElevated() = 0;
 
   // Fills `buffer` with `size` bytes from the system's cryptographic random source.
   virtual void fillRandom(unsigned char* buffer, std::size_t size) = 0;

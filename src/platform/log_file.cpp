@@ -1,0 +1,75 @@
+#include "platform/log_file.h"
+
+#include <cwchar>
+
+#include "launcher/names/device_paths.h"
+#include "platform/bounded_open.h"
+#include "platform/long_path.h"
+#include "platform/owned_handle.h"
+
+namespace zipstart {
+
+namespace {
+
+constexpr const char* kOpeningStep = "opening the log";
+constexpr const char* kWritingStep = "writing the log";
+// How a final path on a network share starts.
+constexpr const wchar_t* kRemotePrefix = L"\\\\?\\UNC\\";
+
+class WindowsLogFile : public LogFile {
+ public:
+  explicit WindowsLogFile(OwnedHandle file) : file_(std::move(file)) {}
+
+  void append(const std::string& bytes) override {
+    // A log line is far below 4 GiB.
+    DWORD written = 0;
+    const bool complete = WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                          written == bytes.size();
+    if (!complete) throw SystemError(GetLastError(), kWritingStep);
+  }
+
+ private:
+  OwnedHandle file_;
+};
+
+// FILE_APPEND_DATA without FILE_WRITE_DATA makes every write land at the end the file has at that
+// moment, so lines from launchers that share the log never overwrite each other. The reparse flag
+// opens a link or junction at the name itself, to be refused below, never what it points to. The
+// quality-of-service flags matter should the name lead to a pipe after all (through a drive letter
+// defined as one): its server then cannot act with the launcher's identity.
+HANDLE openForAppending(const boost::filesystem::path& path, LogOpening opening) {
+  return CreateFileW(
+      path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, opening == LogOpening::mayCreate ? OPEN_ALWAYS : OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr);
+}
+
+// Whether `file` lies on a network share (or cannot be named, which counts the same).
+bool isRemote(HANDLE file) {
+  const std::wstring path = finalPathOfHandle(file);
+  return path.empty() || path.compare(0, std::wcslen(kRemotePrefix), kRemotePrefix) == 0;
+}
+
+// Whether the opened `file` is a plain file on a disk: no directory, link, junction, pipe or
+// device. For `existingLocalOnly`, also on a local disk and with no second name, which a user can
+// give a file they cannot write.
+bool isPlainDiskFile(HANDLE file, LogOpening opening) {
+  BY_HANDLE_FILE_INFORMATION information = {};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) return false;
+  const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if ((information.dwFileAttributes & refused) != 0) return false;
+  return opening == LogOpening::mayCreate || (information.nNumberOfLinks == 1 && !isRemote(file));
+}
+
+}  // namespace
+
+std::unique_ptr<LogFile> openLogFileOnWindows(const boost::filesystem::path& path, LogOpening opening) {
+  // Refused before anything is opened: opening a pipe connects to its server, which may never read.
+  if (isDeviceOrPipePath(path.wstring())) throw SystemError(ERROR_BAD_PATHNAME, kOpeningStep, path);
+  OwnedHandle file = openWithin(
+      kLogOpenDeadlineMs, [path, opening] { return openForAppending(path, opening); }, kOpeningStep, path);
+  if (!isPlainDiskFile(file.get(), opening)) throw SystemError(ERROR_BAD_FILE_TYPE, kOpeningStep, path);
+  return std::make_unique<WindowsLogFile>(std::move(file));
+}
+
+}  // namespace zipstart
