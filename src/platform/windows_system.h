@@ -22,8 +22,14 @@ class WindowsSystem : public System {
   void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
+  boost::filesystem::path fullPath(const std::wstring& path) override;
   boost::filesystem::path systemDirectory() override;
   void createPrivateDirectory(const boost::filesystem::path& path) override;
+  void createDirectory(const boost::filesystem::path& path) override;
+  // In windows_user.cpp:
+  std::wstring commandLine() override;
+  std::wstring userLanguage() override;
+  void showMessage(const std::wstring& title, const std::wstring& text) override;
   std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) override;
   // In windows_run_marker.cpp:
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;

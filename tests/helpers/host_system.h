@@ -3,7 +3,8 @@
 // /usr/bin as the system directory, and a target that is never started (it is a Windows program)
 // but counts as having run and returned 0. Debug output goes to stderr, errors are put into words
 // by strerror. Run markers are plain files, and nothing is ever swept: the host has no way to
-// tell whether a run is alive. There is no display: the progress window is never shown.
+// tell whether a run is alive. There is no display: the progress window is never shown, nor a
+// message. The launcher's command line is its name alone: a run as double-clicked.
 #pragma once
 
 #include <string>
@@ -25,8 +26,13 @@ class HostSystem : public zipstart::System {
   void appendToFile(const boost::filesystem::path& path, const std::string& bytes) override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
+  boost::filesystem::path fullPath(const std::wstring& path) override;
   boost::filesystem::path systemDirectory() override;
   void createPrivateDirectory(const boost::filesystem::path& path) override;
+  void createDirectory(const boost::filesystem::path& path) override;
+  std::wstring commandLine() override;
+  std::wstring userLanguage() override;
+  void showMessage(const std::wstring& title, const std::wstring& text) override;
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override;
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
   void releaseRunMarker(bool remove) override;

@@ -51,10 +51,11 @@ void createMarkedDirectory(System& system, const fs::path& workDir) {
 
 }  // namespace
 
-fs::path createWorkDir(System& system) {
-  const fs::path temporaryDirectory = system.temporaryDirectory();
+fs::path createWorkDir(System& system) { return createWorkDir(system, system.temporaryDirectory()); }
+
+fs::path createWorkDir(System& system, const fs::path& base) {
   for (int attempt = 1;; ++attempt) {
-    const fs::path workDir = temporaryDirectory / drawRandomName(kWorkDirNameModel, system);
+    const fs::path workDir = base / drawRandomName(kWorkDirNameModel, system);
     try {
       createMarkedDirectory(system, workDir);
       return workDir;

@@ -27,10 +27,13 @@ bool isWorkDirName(const std::wstring& name);
 // Random, not unique: uniqueness comes from creating the directory exclusively.
 std::string drawRandomName(const std::string& model, System& system);
 
-// Creates a new, private, randomly named directory in the system's temporary directory, its run
-// marker first (held by `system` until released), and returns the directory's absolute path; never
-// reuses an existing name. Throws SystemError (a name taken kWorkDirNameAttempts times over gives
-// kErrorAlreadyExists); a failure creates nothing.
+// Creates a new, private, randomly named directory in the folder `base` (absolute, as the seam
+// gives the temporary directory), its run marker first (held by `system` until released), and
+// returns the directory's absolute path; never reuses an existing name. Throws SystemError (a name
+// taken kWorkDirNameAttempts times over gives kErrorAlreadyExists); a failure creates nothing.
+boost::filesystem::path createWorkDir(System& system, const boost::filesystem::path& base);
+
+// The same in the system's temporary directory.
 boost::filesystem::path createWorkDir(System& system);
 
 // The run marker of the working directory `workDir`.
