@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "launcher/extraction/free_space.h"
 #include "launcher/names/report_text.h"
 #include "launcher/run/payload_steps.h"
 #include "launcher/run/run_steps.h"
@@ -43,12 +42,7 @@ void extractToFolder(System& system, const Payload& payload, RunLog& log, const 
   log.beginStep(run_step::kCreatingFolder);
   const fs::path created = prepareEmptyFolder(system, folder);
   try {
-    log.beginStep(run_step::kCheckingFreeSpace);
-    requireFreeSpace(folder, checked.structure.unpackedTotal);
-    log.beginStep(run_step::kExtracting);
-    extractShowingProgress(system, log, payload, checked.structure, folder);
-    log.beginStep(run_step::kFindingTarget);
-    requireTargetIn(folder, checked.target);
+    extractIntoFolder(system, log, payload, checked, folder);
   } catch (...) {
     try {
       log.removal(run_step::kRemovingExtracted, [&folder, &created] {

@@ -4,8 +4,10 @@
 
 #include "launcher/extraction/archive_check.h"
 #include "launcher/extraction/extraction.h"
+#include "launcher/extraction/free_space.h"
 #include "launcher/names/report_text.h"
 #include "launcher/run/delayed_progress_window.h"
+#include "launcher/run/run_steps.h"
 #include "launcher/target/target.h"
 #include "launcher/zip/damaged_payload.h"
 
@@ -21,6 +23,8 @@ CheckedPayload checkBeforeWriting(const Payload& payload) {
   return {std::move(structure), std::move(target), kind};
 }
 
+namespace {
+
 void extractShowingProgress(System& system, RunLog& log, const Payload& payload, const ZipStructure& structure,
                             const boost::filesystem::path& folder) {
   ExtractionProgress progress(structure.unpackedTotal);
@@ -29,8 +33,17 @@ void extractShowingProgress(System& system, RunLog& log, const Payload& payload,
   extractArchive(payload.archive, structure, folder, progress);
 }
 
-void requireTargetIn(const boost::filesystem::path& folder, const std::string& target) {
-  if (!findTarget(folder, target)) throw DamagedPayload("the target \"" + target + "\" is not in the extracted tree");
+}  // namespace
+
+void extractIntoFolder(System& system, RunLog& log, const Payload& payload, const CheckedPayload& checked,
+                       const boost::filesystem::path& folder) {
+  log.beginStep(run_step::kCheckingFreeSpace);
+  requireFreeSpace(folder, checked.structure.unpackedTotal);
+  log.beginStep(run_step::kExtracting);
+  extractShowingProgress(system, log, payload, checked.structure, folder);
+  log.beginStep(run_step::kFindingTarget);
+  if (!findTarget(folder, checked.target))
+    throw DamagedPayload("the target \"" + checked.target + "\" is not in the extracted tree");
 }
 
 }  // namespace zipstart

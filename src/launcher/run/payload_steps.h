@@ -24,13 +24,13 @@ struct CheckedPayload {
 // DamagedPayload.
 CheckedPayload checkBeforeWriting(const Payload& payload);
 
-// Extracts into the empty folder `folder` (see extractArchive), showing the progress window after
-// a while if the payload has a title for it; the window is closed when this returns. Throws what
-// extractArchive throws.
-void extractShowingProgress(System& system, RunLog& log, const Payload& payload, const ZipStructure& structure,
-                            const boost::filesystem::path& folder);
-
-// Throws DamagedPayload when nothing exists under the name `target` below `folder`.
-void requireTargetIn(const boost::filesystem::path& folder, const std::string& target);
+// The steps from an empty folder to the extracted tree, each logged: checks the free space for
+// `checked`'s payload in `folder`, extracts into it (see extractArchive), showing the progress
+// window after a while if the payload has a title for it (closed again when this returns), and
+// requires the target in the extracted tree (anything under its name). Throws what
+// requireFreeSpace and extractArchive throw, and DamagedPayload when the target is not there;
+// what was written stays for the caller's clean-up.
+void extractIntoFolder(System& system, RunLog& log, const Payload& payload, const CheckedPayload& checked,
+                       const boost::filesystem::path& folder);
 
 }  // namespace zipstart

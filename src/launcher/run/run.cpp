@@ -5,7 +5,6 @@
 #include <string>
 
 #include "launcher/command_line/help_text.h"
-#include "launcher/extraction/free_space.h"
 #include "launcher/run/cleanup_guard.h"
 #include "launcher/run/extract_to_folder.h"
 #include "launcher/run/payload_steps.h"
@@ -73,13 +72,7 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log, co
   log.beginStep(run_step::kSweeping);
   sweepRemains(system, workDir);
 
-  log.beginStep(run_step::kCheckingFreeSpace);
-  requireFreeSpace(workDir, checked.structure.unpackedTotal);
-  log.beginStep(run_step::kExtracting);
-  extractShowingProgress(system, log, payload, checked.structure, workDir);
-
-  log.beginStep(run_step::kFindingTarget);
-  requireTargetIn(workDir, checked.target);
+  extractIntoFolder(system, log, payload, checked, workDir);
   StartCommand started = startCommand(*checked.kind, system.systemDirectory().wstring(), workDir.wstring(),
                                       checked.target, payload.arguments, command.passedOn);
   log.commandLine(started.commandLine);
