@@ -29,6 +29,9 @@ const std::vector<std::string> kTypedArguments = {"/x", "two words", "quote \"in
                                                   "e-\xe6\x97\xa5",
                                                   "100%"};
 
+// Far longer than a message box takes to appear: only a launcher that never shows it waits so long.
+constexpr std::chrono::seconds kWindowLimit{60};
+
 std::wstring quoted(const fs::path& path) { return L"\"" + path.wstring() + L"\""; }
 
 std::vector<std::string> probeArguments(const std::string& report) {
@@ -120,8 +123,10 @@ TEST(CommandLine, ExtractWritesTheTreeAsTheArchiveHoldsItAndStartsNothing) {
     const fs::path reference = harness::buildProduct("archives") / (fs::path(archive).stem().string() + ".tree");
     const std::vector<std::string> files = harness::listTree(reference);
     ASSERT_THAT(harness::listTree(folder), ElementsAreArray(files)) << archive;
-    for (const std::string& file : files)
-      if (file.back() != '/') EXPECT_EQ(harness::readFile(folder / file), harness::readFile(reference / file)) << file;
+    for (const std::string& file : files) {
+      if (file.back() == '/') continue;
+      EXPECT_EQ(harness::readFile(folder / file), harness::readFile(reference / file)) << file;
+    }
   }
 }
 
@@ -222,7 +227,6 @@ TEST(CommandLine, AnUnknownSwitchIsRefusedAndNeverPassedOn) {
 
 // On a virtual display (see progress_test.cpp): the help is a message box a user reads.
 TEST(Help, ShowsTheSwitchesInAMessageBoxAndExitsWithZero) {
-  constexpr std::chrono::seconds kWindowLimit{60};
   std::wstring text;
   const Outcome outcome = runLauncherWhile(
       {}, {},
