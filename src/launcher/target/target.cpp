@@ -45,14 +45,12 @@ std::wstring currentDirectoryOf(const std::wstring& workDir) {
   return plain.size() <= kCurrentDirectoryLimit ? plain : workDir;
 }
 
-std::wstring withText(const std::wstring& commandLine, const std::wstring& text) {
-  return text.empty() ? commandLine : commandLine + L" " + text;
-}
-
-// The packed arguments, then what the launcher's command line passes on.
+// The packed arguments (a space even when none of their bytes convert), then what the launcher's
+// command line passes on.
 std::wstring withArguments(const std::wstring& commandLine, const std::string& arguments,
                            const std::wstring& passedOn) {
-  return withText(withText(commandLine, utf16Of(arguments)), passedOn);
+  const std::wstring packed = arguments.empty() ? commandLine : commandLine + L" " + utf16Of(arguments);
+  return passedOn.empty() ? packed : packed + L" " + passedOn;
 }
 
 }  // namespace
