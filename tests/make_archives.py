@@ -4,10 +4,12 @@
 usage: make_archives.py PROBE.exe PACKAGES_DIR OUTPUT_DIR
 Every archive holds the probe program under the name the test starts, or a script that starts it,
 or one of the Windows Installer packages in PACKAGES_DIR (installs.msi, refuses.msi); names and
-contents are fixed so that a failing case can be rebuilt and opened by hand.
+contents are fixed so that a failing case can be rebuilt and opened by hand. A few archives are
+also extracted by Python's zipfile, as the reference their extraction is compared with.
 """
 import os
 import random
+import shutil
 import sys
 import zipfile
 
@@ -90,11 +92,25 @@ def slow_archive():
     return entries
 
 
+# Archives that the extract mode's test compares, file by file, with what Python's zipfile writes
+# from them into "<name without .zip>.tree/".
+REFERENCE_TREES = ["nested.zip", "unicode.zip"]
+
+
+def write_reference_tree(archive_path):
+    tree = archive_path[:-len(".zip")] + ".tree"
+    shutil.rmtree(tree, ignore_errors=True)
+    with zipfile.ZipFile(archive_path) as archive:
+        archive.extractall(tree)
+
+
 def main(probe_path, packages, output_dir):
     os.makedirs(output_dir, exist_ok=True)
     probe = read(probe_path)
     for name, entries in basic_archives(probe, packages).items():
         write(os.path.join(output_dir, name), entries, probe)
+    for name in REFERENCE_TREES:
+        write_reference_tree(os.path.join(output_dir, name))
     write(os.path.join(output_dir, "slow.zip"), slow_archive(), probe)
 
 

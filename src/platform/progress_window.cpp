@@ -2,7 +2,9 @@
 
 #include "launcher/seam/resource_ids.h"
 #include "launcher/seam/system.h"
+#include "platform/last_error.h"
 #include "platform/progress_layout.h"
+#include "platform/user_language.h"
 
 namespace zipstart {
 
@@ -18,22 +20,6 @@ constexpr int kBarId = 101;
 // Not topmost, and framed like a dialog: a caption with the title and a close box, no resizing.
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
-// When Windows gives no reason why a window could not be made (Wine without a display).
-constexpr DWORD kNoReasonGiven = ERROR_CAN_NOT_COMPLETE;
-constexpr int kLanguageNameLength = 9;  // LOCALE_SISO639LANGNAME's longest, with the NUL
-
-// The user's interface language as ISO 639-1 ("de"); empty when Windows does not say.
-std::wstring userLanguage() {
-  wchar_t name[kLanguageNameLength] = {};
-  const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
-  if (GetLocaleInfoW(locale, LOCALE_SISO639LANGNAME, name, kLanguageNameLength) == 0) return {};
-  return name;
-}
-
-DWORD lastErrorOr(DWORD fallback) {
-  const DWORD error = GetLastError();
-  return error != 0 ? error : fallback;
-}
 
 bool registerWindowClass(HINSTANCE module, WNDPROC procedure) {
   WNDCLASSEXW windowClass = {};

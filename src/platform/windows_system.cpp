@@ -30,14 +30,27 @@ std::unique_ptr<ProgressWindow> WindowsSystem::openProgressWindow(const std::wst
 
 void WindowsSystem::fillRandom(unsigned char* buffer, std::size_t size) { fillWithSystemRandom(buffer, size); }
 
+namespace {
+
+// `path` resolved and in extended-length form, as `step` needs it.
+boost::filesystem::path extendedFullPath(const std::wstring& path, const std::string& step) {
+  // Resolved first: the extended form takes "." and ".." as names, and a relative path has no form.
+  const std::optional<std::wstring> extended = extendedLengthPath(fullPathOf(path));
+  if (!extended) throw SystemError(ERROR_BAD_PATHNAME, step, path);
+  return longPathOf(*extended);
+}
+
+}  // namespace
+
 boost::filesystem::path WindowsSystem::temporaryDirectory() {
   boost::system::error_code error;
   const boost::filesystem::path path = boost::filesystem::temp_directory_path(error);
   if (error) throw SystemError(static_cast<std::uint32_t>(error.value()), "finding the temporary directory");
-  // Resolved first: the extended form takes "." and ".." as names, and a relative TEMP has no form.
-  const std::optional<std::wstring> extended = extendedLengthPath(fullPathOf(path.wstring()));
-  if (!extended) throw SystemError(ERROR_BAD_PATHNAME, "finding the temporary directory", path);
-  return longPathOf(*extended);
+  return extendedFullPath(path.wstring(), "finding the temporary directory");
+}
+
+boost::filesystem::path WindowsSystem::fullPath(const std::wstring& path) {
+  return extendedFullPath(path, "resolving the folder");
 }
 
 boost::filesystem::path WindowsSystem::systemDirectory() {
@@ -53,6 +66,10 @@ std::unique_ptr<HeldFolder> WindowsSystem::holdFolder(const boost::filesystem::p
 
 std::unique_ptr<PrivateDirectory> WindowsSystem::createPrivateDirectory(HeldFolder& parent, const std::wstring& name) {
   return zipstart::createPrivateDirectory(WindowsHeldFolder::of(parent), name);
+}
+
+void WindowsSystem::createDirectory(const boost::filesystem::path& path) {
+  if (!CreateDirectoryW(path.c_str(), nullptr)) throw SystemError(GetLastError(), "creating the folder", path);
 }
 
 std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::filesystem::path& workDir) {

@@ -23,9 +23,15 @@ class WindowsSystem : public System {
   bool runsElevated() override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
+  boost::filesystem::path fullPath(const std::wstring& path) override;
   boost::filesystem::path systemDirectory() override;
   std::unique_ptr<HeldFolder> holdFolder(const boost::filesystem::path& folder) override;
   std::unique_ptr<PrivateDirectory> createPrivateDirectory(HeldFolder& parent, const std::wstring& name) override;
+  void createDirectory(const boost::filesystem::path& path) override;
+  // In windows_user.cpp:
+  std::wstring commandLine() override;
+  std::wstring userLanguage() override;
+  void showMessage(const std::wstring& title, const std::wstring& text) override;
   std::uint32_t runAndWait(StartCommand& command, const boost::filesystem::path& workDir) override;
   // In windows_run_marker.cpp:
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;

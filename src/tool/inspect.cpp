@@ -3,6 +3,7 @@
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
+#include "launcher/command_line/help_text.h"
 #include "launcher/names/report_text.h"
 #include "launcher/seam/resource_ids.h"
 #include "launcher/target/target.h"
@@ -93,6 +94,13 @@ std::string startedCommandLine(const std::string& target, const std::string& arg
   return visibleText(line.substr(0, line.find('\0')));
 }
 
+// The launcher's own switches, as its help spells them in English.
+std::string switchList() {
+  std::wstring list;
+  for (const SwitchHelp& help : helpWords(L"en").switches) list += (list.empty() ? L"" : L" ") + spelledSwitch(help);
+  return utf8Of(list);
+}
+
 }  // namespace
 
 int inspect(const fs::path& file, std::ostream& out) {
@@ -116,6 +124,7 @@ int inspect(const fs::path& file, std::ostream& out) {
   out << "progress window: " << (launcher.progressTitle == nullptr ? "none" : escapedText(progressTitle)) << "\n";
   printVersionStrings(launcher.tree, out);
   out << "signature: " << (launcher.image.isSigned() ? "present" : "none") << "\n";
+  out << "switches: " << switchList() << "\n";
   try {
     if (launcher.arguments == nullptr) throw DamagedPayload("the arguments resource is missing");
     const ZipStructure structure = checkPayload(archive, archiveSize, target);

@@ -16,10 +16,8 @@ namespace zipstart {
 inline constexpr std::uint64_t kMaxArchiveBytes = std::uint64_t{1} << 30;
 
 // Everything the launcher checks before it writes a file (checkArchive), then what the packer
-// requires of the target, which is stricter than the launcher's own lookup after extraction
-// (that accepts whatever exists under the name): that `target` (UTF-8; Windows stops reading it at
-// a NUL) is a relative name of a file the archive holds, of a kind the launcher starts (see
-// target_kind.h). Throws DamagedPayload naming the entry or the target and the reason.
+// requires of the target (requireListedTarget). Throws DamagedPayload naming the entry or the
+// target and the reason.
 ZipStructure checkPayload(const char* archive, std::size_t size, const std::string& target);
 
 }  // namespace zipstart

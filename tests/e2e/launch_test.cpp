@@ -23,10 +23,11 @@ TEST(Launch, PassesTheQuotedPathAndTheArgumentsVerbatimFromTheWorkingDirectory) 
   EXPECT_THAT(outcome.leftovers, IsEmpty());
 }
 
-TEST(Launch, ArgumentsOfTheLauncherItselfChangeNothing) {
+TEST(Launch, ArgumentsOfTheLauncherItselfFollowThePackedOnes) {
   const Outcome outcome = runLauncher(payload("basic.zip", "setup.exe", "/quiet"), {}, L"/extra \"and more\"");
   EXPECT_EQ(outcome.exitCode, 0u);
-  EXPECT_EQ(reportValue(outcome.report, "command-line"), "\"" + workDirOf(outcome) + "\\setup.exe\" /quiet");
+  EXPECT_EQ(reportValue(outcome.report, "command-line"),
+            "\"" + workDirOf(outcome) + "\\setup.exe\" /quiet /extra \"and more\"");
 }
 
 TEST(Launch, SingleNulArgumentGivesTheQuotedPathAndOneSpace) {

@@ -63,8 +63,8 @@ Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::En
 }
 
 Outcome runLauncherWhile(const std::vector<harness::Resource>& resources, harness::Environment environment,
-                         const std::function<void(HANDLE launcher)>& whileRunning) {
-  return runCase(resources, std::move(environment), L"", L"temp", "launcher", whileRunning);
+                         const std::function<void(HANDLE launcher)>& whileRunning, const std::wstring& arguments) {
+  return runCase(resources, std::move(environment), arguments, L"temp", "launcher", whileRunning);
 }
 
 std::string reportValue(const std::string& report, const std::string& key) {

@@ -43,7 +43,7 @@ Outcome runLauncher(const std::vector<harness::Resource>& resources, harness::En
 
 // The same, calling `whileRunning` with the launcher's process once it has started.
 Outcome runLauncherWhile(const std::vector<harness::Resource>& resources, harness::Environment environment,
-                         const std::function<void(HANDLE launcher)>& whileRunning);
+                         const std::function<void(HANDLE launcher)>& whileRunning, const std::wstring& arguments = L"");
 
 // The value of "key: value" in a probe report; empty when absent.
 std::string reportValue(const std::string& report, const std::string& key);

@@ -47,6 +47,9 @@ std::vector<std::string> listTree(const fs::path& root);
 
 std::string readFile(const fs::path& file);
 
+// `text` as UTF-8.
+std::string utf8(const std::wstring& text);
+
 // The path of a build product named by the test's command line ("--name=path").
 fs::path buildProduct(const std::string& name);
 void rememberBuildProducts(int argc, char** argv);

@@ -104,6 +104,23 @@ std::unique_ptr<zipstart::PrivateDirectory> HostSystem::createPrivateDirectory(z
                               "creating the working directory", path);
 }
 
+boost::filesystem::path HostSystem::fullPath(const std::wstring& path) { return boost::filesystem::absolute(path); }
+
+void HostSystem::createDirectory(const boost::filesystem::path& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  const int error = errno;
+  throw zipstart::SystemError(error == EEXIST ? zipstart::kErrorAlreadyExists : static_cast<std::uint32_t>(error),
+                              "creating the folder", path);
+}
+
+std::wstring HostSystem::commandLine() { return L"setup"; }
+
+std::wstring HostSystem::userLanguage() { return {}; }
+
+void HostSystem::showMessage(const std::wstring&, const std::wstring&) {
+  throw zipstart::SystemError(ENXIO, "showing the help");
+}
+
 boost::filesystem::path HostSystem::systemDirectory() { return "/usr/bin"; }
 
 std::uint32_t HostSystem::runAndWait(zipstart::StartCommand&, const boost::filesystem::path&) { return 0; }

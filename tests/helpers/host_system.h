@@ -5,7 +5,8 @@
 // by strerror. Directories are held by path only (path_directory.h). The log is a regular file
 // opened without following a link at its name, and the run never counts as elevated. Run markers
 // are plain files, and nothing is ever swept: the host has no way to tell whether a run is alive.
-// There is no display: the progress window is never shown.
+// There is no display: the progress window is never shown, nor a message. The launcher's command
+// line is its name alone: a run as double-clicked.
 #pragma once
 
 #include <string>
@@ -29,10 +30,15 @@ class HostSystem : public zipstart::System {
   bool runsElevated() override { return false; }
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
+  boost::filesystem::path fullPath(const std::wstring& path) override;
   boost::filesystem::path systemDirectory() override;
   std::unique_ptr<zipstart::HeldFolder> holdFolder(const boost::filesystem::path& folder) override;
   std::unique_ptr<zipstart::PrivateDirectory> createPrivateDirectory(zipstart::HeldFolder& parent,
                                                                      const std::wstring& name) override;
+  void createDirectory(const boost::filesystem::path& path) override;
+  std::wstring commandLine() override;
+  std::wstring userLanguage() override;
+  void showMessage(const std::wstring& title, const std::wstring& text) override;
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override;
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
   void releaseRunMarker(bool remove) override;

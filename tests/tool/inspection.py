@@ -41,6 +41,7 @@ def check_inspect(report, work):
         "archive sha256": hashlib.sha256(archive).hexdigest(),
         "image size": f"{os.path.getsize(output)} bytes",
         "signature": "none",
+        "switches": "/zipstart:extract=FOLDER /zipstart:check /zipstart:log=FILE /zipstart:temp=FOLDER /zipstart:help",
         "start": r'"<working directory>\setup.exe" /S /D="C:\Program Files\Müller"\tend',
         "result": 'the launcher would start "setup.exe"',
     }

@@ -71,6 +71,10 @@ class FakeSystem : public zipstart::System {
   std::optional<std::uint32_t> progressWindowError;
   std::vector<std::wstring> progressWindowTitles;
   int openProgressWindows = 0;
+  std::wstring launcherCommandLine = L"\"C:\\Downloads\\setup.exe\"";  // as double-clicked
+  std::wstring language = L"en";
+  std::vector<std::pair<std::wstring, std::wstring>> messages;  // title and text of each shown
+  std::optional<std::uint32_t> messageError;                    // no message box can be shown
 
   zipstart::PayloadView loadBinaryResource(int id) override {
     if (loaderErrors.count(id)) throw zipstart::SystemError(loaderErrors[id], "loading resource");
@@ -115,7 +119,25 @@ class FakeSystem : public zipstart::System {
 
   boost::filesystem::path temporaryDirectory() override { return tempDir; }
 
+  boost::filesystem::path fullPath(const std::wstring& path) override { return boost::filesystem::absolute(path); }
+
   boost::filesystem::path systemDirectory() override { return L"C:\\Windows\\System32"; }
+
+  void createDirectory(const boost::filesystem::path& path) override {
+    boost::system::error_code error;
+    if (boost::filesystem::create_directory(path, error)) return;
+    throw zipstart::SystemError(error ? static_cast<std::uint32_t>(error.value()) : zipstart::kErrorAlreadyExists,
+                                "creating the folder", path);
+  }
+
+  std::wstring commandLine() override { return launcherCommandLine; }
+
+  std::wstring userLanguage() override { return language; }
+
+  void showMessage(const std::wstring& title, const std::wstring& text) override {
+    if (messageError) throw zipstart::SystemError(*messageError, "showing the help");
+    messages.emplace_back(title, text);
+  }
 
   std::unique_ptr<zipstart::HeldFolder> holdFolder(const boost::filesystem::path& folder) override {
     return std::make_unique<PathFolder>(folder);

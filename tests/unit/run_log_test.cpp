@@ -67,6 +67,7 @@ TEST_F(RunLogTest, ASuccessfulRunLogsEveryStepTheDirectoryTheCommandLineAndTheEx
   EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
   const std::string quotedDir = "\"" + workDir.string() + "\"";
   const std::vector<std::string> expected = {
+      "step: reading the command line (N ms)",
       "step: setting up the locale (N ms)",
       "step: loading the payload (N ms)",
       "step: checking the archive (N ms)",

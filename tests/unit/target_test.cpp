@@ -86,6 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
                     L"\"" + kMsiexec + L"\" /i \"" + kWork + L"\\sub/Product.MSI\""},
         CommandCase{"patch", "fix.msp", "/qn", kMsiexec, L"\"" + kMsiexec + L"\" /p \"" + kWork + L"\\fix.msp\" /qn"}));
 
+TEST(StartCommandPassedOn, FollowsThePackedArgumentsForEveryKind) {
+  const std::wstring passedOn = L"/l*v \"C:\\a b\\x.log\" P=\"100% \u00dc\"";
+  struct Row {
+    std::string target;
+    std::string arguments;
+    std::wstring commandLine;
+  };
+  const Row rows[] = {
+      {"setup.exe", "/S", L"\"" + kSetup + L"\" /S " + passedOn},
+      {"setup.exe", "", L"\"" + kSetup + L"\" " + passedOn},
+      {"install.cmd", "/q\0cut"s, L"\"" + kCmd + L"\" /d /c \"\".\\install.cmd\" /q " + passedOn + L"\""},
+      {"product.msi", "/qn", L"\"" + kMsiexec + L"\" /i \"" + kWork + L"\\product.msi\" /qn " + passedOn},
+  };
+  for (const Row& row : rows) {
+    const zipstart::StartCommand command = zipstart::startCommand(*zipstart::findTargetKind(row.target), kSystem,
+                                                                  kSeamWork, row.target, row.arguments, passedOn);
+    EXPECT_EQ(command.commandLine, row.commandLine) << row.target;
+  }
+}
+
 // Past the plain form's limit only the extended form names a file whole, and only with '\\' between
 // names and no "." among them; the current directory stays plain while it can.
 TEST(StartCommandPaths, PlainWhereTheyFitExtendedBeyond) {

@@ -2,16 +2,15 @@
 #pragma once
 
 #include <boost/filesystem/path.hpp>
-#include <vector>
 
+#include "launcher/extraction/entry_data.h"
 #include "launcher/progress/extraction_progress.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {
 
-// Writes checked entries to their files through one inflate buffer (1 MiB), allocated once for all
-// of them; stored data is written straight from the image.
-// One writer per thread: it is not shared.
+// Writes checked entries to their files through one EntryData, so one inflate buffer for all of
+// them. One writer per thread: it is not shared.
 class EntryWriter {
  public:
   // Every byte written is added to `progress`, which must outlive the writer.
@@ -28,7 +27,7 @@ class EntryWriter {
 
  private:
   ExtractionProgress& progress_;
-  std::vector<char> buffer_;
+  EntryData data_;
 };
 
 }  // namespace zipstart

@@ -1,56 +1,70 @@
 #include "launcher/run/run.h"
 
 #include <boost/locale/generator.hpp>
-#include <optional>
+#include <stdexcept>
 #include <string>
 
-#include "launcher/extraction/archive_check.h"
-#include "launcher/extraction/extraction.h"
-#include "launcher/extraction/free_space.h"
-#include "launcher/names/report_text.h"
+#include "launcher/command_line/help_text.h"
 #include "launcher/run/cleanup_guard.h"
-#include "launcher/run/delayed_progress_window.h"
+#include "launcher/run/extract_to_folder.h"
+#include "launcher/run/payload_steps.h"
 #include "launcher/run/process_locale.h"
 #include "launcher/run/run_steps.h"
+#include "launcher/run/whole_payload_check.h"
 #include "launcher/target/target.h"
-#include "launcher/target/target_kind.h"
 #include "launcher/work_dir/sweep.h"
 #include "launcher/work_dir/work_dir.h"
-#include "launcher/zip/damaged_payload.h"
 
 namespace zipstart {
 
 namespace {
 
-// The extraction, with the progress window if the payload asks for one; the window is closed
-// when this returns.
-void extract(System& system, RunLog& log, const Payload& payload, const ZipStructure& structure,
-             const boost::filesystem::path& workDir) {
-  ExtractionProgress progress(structure.unpackedTotal);
-  std::optional<DelayedProgressWindow> window;
-  if (!payload.progressTitle.empty()) window.emplace(system, log, utf16Of(payload.progressTitle), progress);
-  extractArchive(payload.archive, structure, workDir, progress);
+// Where the working directory goes: the folder the command line names, else the temporary one.
+boost::filesystem::path workBaseOf(System& system, const LauncherCommand& command) {
+  return command.workBase.empty() ? system.temporaryDirectory() : system.fullPath(command.workBase);
+}
+
+std::uint32_t runMode(System& system, const LauncherCommand& command, RunLog& log) {
+  if (command.mode == LauncherMode::kHelp) {
+    log.beginStep(run_step::kShowingHelp);
+    const HelpWords& words = helpWords(system.userLanguage());
+    system.showMessage(words.title, helpText(words));
+    log.endStep();
+    return kExitSuccess;
+  }
+  log.beginStep(run_step::kSettingUpLocale);
+  boost::locale::generator generator;
+  setUpProcessLocale(generator);
+  log.beginStep(run_step::kLoadingPayload);
+  const Payload payload = loadPayload(system);
+  switch (command.mode) {
+    case LauncherMode::kCheck:
+      checkWholePayload(payload, log);
+      log.endStep();
+      return kExitSuccess;
+    case LauncherMode::kExtract:
+      extractToFolder(system, payload, log, system.fullPath(command.extractFolder));
+      log.endStep();
+      return kExitSuccess;
+    default:
+      return runPayload(system, payload, log, command);
+  }
 }
 
 }  // namespace
 
-std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
+std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log, const LauncherCommand& command) {
   log.beginStep(run_step::kCheckingArchive);
   // Nothing is created for an archive that is damaged or would not be written as it is listed.
-  const ZipStructure structure = checkArchive(payload.archive.data, payload.archive.size);
-  // Windows reads a file name up to its first NUL, and so does the packer's check.
-  const std::string target = payload.target.substr(0, payload.target.find('\0'));
-  const std::string notStartable = whyNotStartable(target);
-  if (!notStartable.empty()) throw DamagedPayload("the target \"" + target + "\" " + notStartable);
-  const TargetKind& kind = *findTargetKind(target);
+  const CheckedPayload checked = checkBeforeWriting(payload);
 
   log.beginStep(run_step::kCreatingWorkDir);
-  WorkDir held = createWorkDir(system);
+  WorkDir held = createWorkDir(system, workBaseOf(system, command));
   const boost::filesystem::path& workDir = held.path;
   log.workingDirectory(workDir);
   // The marker goes only with the directory: what stays is swept by a later run.
   const CleanupGuard removeWorkDirOnExit([&system, &held, &log] {
-    log.removal([&system, &held] {
+    log.removal(run_step::kRemovingWorkDir, [&system, &held] {
       removeWorkDir(held);
       system.releaseRunMarker(true);
     });
@@ -59,30 +73,23 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log) {
   log.beginStep(run_step::kSweeping);
   sweepRemains(system, held);
 
-  log.beginStep(run_step::kCheckingFreeSpace);
-  requireFreeSpace(workDir, structure.unpackedTotal);
-  log.beginStep(run_step::kExtracting);
-  extract(system, log, payload, structure, workDir);
-
-  log.beginStep(run_step::kFindingTarget);
-  if (!findTarget(workDir, target)) throw DamagedPayload("the target \"" + target + "\" is not in the extracted tree");
-  StartCommand command =
-      startCommand(kind, system.systemDirectory().wstring(), workDir.wstring(), target, payload.arguments);
-  log.commandLine(command.commandLine);
+  extractIntoFolder(system, log, payload, checked, workDir);
+  StartCommand started = startCommand(*checked.kind, system.systemDirectory().wstring(), workDir.wstring(),
+                                      checked.target, payload.arguments, command.passedOn);
+  log.commandLine(started.commandLine);
   log.beginStep(run_step::kRunningTarget);
-  const std::uint32_t exitCode = system.runAndWait(command, workDir);
+  const std::uint32_t exitCode = system.runAndWait(started, workDir);
   log.exitCode(exitCode);
   return exitCode;
 }
 
 std::uint32_t runLauncher(System& system) {
-  RunLog log(system);
+  const LauncherCommand command = readLauncherCommand(system.commandLine());
+  RunLog log(system, command.logFile);
   try {
-    log.beginStep(run_step::kSettingUpLocale);
-    boost::locale::generator generator;
-    setUpProcessLocale(generator);
-    log.beginStep(run_step::kLoadingPayload);
-    return runPayload(system, loadPayload(system), log);
+    log.beginStep(run_step::kReadingCommandLine);
+    if (!command.refusal.empty()) throw std::runtime_error(command.refusal);
+    return runMode(system, command, log);
   } catch (const ExtractionCancelled&) {
     log.failure();
     return kExitCancelled;

@@ -4,7 +4,6 @@
 
 #include "launcher/names/report_text.h"
 #include "launcher/run/failure_reason.h"
-#include "launcher/run/run_steps.h"
 
 namespace zipstart {
 
@@ -31,8 +30,13 @@ std::string localTime() {
 
 }  // namespace
 
-RunLog::RunLog(System& system) noexcept : system_(system) {
+RunLog::RunLog(System& system, const std::wstring& file) noexcept : system_(system) {
   try {
+    if (!file.empty()) {
+      // Named on the launcher's command line: chosen by whoever started it, with the rights it has.
+      file_ = system.openLogFile(file, LogOpening::mayCreate);
+      return;
+    }
     const std::optional<std::wstring> name = system.environmentVariable(kLogVariable);
     if (name && !name->empty())
       file_ = system.openLogFile(*name, system.runsElevated() ? LogOpening::existingLocalOnly : LogOpening::mayCreate);
@@ -77,15 +81,15 @@ void RunLog::exitCode(std::uint32_t code) noexcept {
   }
 }
 
-void RunLog::removal(const std::function<void()>& remove) {
+void RunLog::removal(const char* step, const std::function<void()>& remove) {
   const Clock::time_point start = Clock::now();
   try {
     remove();
   } catch (...) {
-    write(kLeftBehindLabel + timed(run_step::kRemovingWorkDir, start) + ": " + reasonForCurrentException(system_));
+    write(kLeftBehindLabel + timed(step, start) + ": " + reasonForCurrentException(system_));
     throw;
   }
-  write(kStepLabel + timed(run_step::kRemovingWorkDir, start));
+  write(kStepLabel + timed(step, start));
 }
 
 void RunLog::noProgressWindow(const std::string& reason) noexcept {

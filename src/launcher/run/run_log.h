@@ -15,7 +15,7 @@ namespace zipstart {
 // The environment variable that names the log file.
 inline constexpr const wchar_t* kLogVariable = L"ZIPSTART_LOG";
 
-// Lines about one run. When ZIPSTART_LOG names a file, every line is appended to it as UTF-8,
+// Lines about one run. When ZIPSTART_LOG (or the command line) names a file, every line is appended to it as UTF-8,
 // starting with the local time: each step with its duration in milliseconds, the working
 // directory, the target's command line and exit code, and the failure that ended the run. The
 // failure also goes, always, to the debugger output. Logging never throws and never changes the
@@ -25,11 +25,15 @@ inline constexpr const wchar_t* kLogVariable = L"ZIPSTART_LOG";
 // elevated run never creates it: its environment is the user's to set, its rights are not.
 class RunLog {
  public:
-  // `system` writes the lines and must outlive this object.
-  explicit RunLog(System& system) noexcept;
+  // `system` writes the lines and must outlive this object. A `file` that is not empty is the log
+  // instead of the one ZIPSTART_LOG names.
+  explicit RunLog(System& system, const std::wstring& file = {}) noexcept;
 
   // Ends the current step, if any (logging its duration), and starts `step` (see run_steps.h).
   void beginStep(const char* step) noexcept;
+
+  // Ends the current step, if any, logging its duration: the last of a mode that starts nothing.
+  void endStep() noexcept { beginStep(nullptr); }
 
   void workingDirectory(const boost::filesystem::path& workDir) noexcept;
   void commandLine(const std::wstring& commandLine) noexcept;
@@ -37,9 +41,10 @@ class RunLog {
   // Ends the current step (the target's run) and logs the target's exit code.
   void exitCode(std::uint32_t code) noexcept;
 
-  // Runs `remove` as a step of its own, aside from the current one, which a failure may still be
-  // reported against. What `remove` throws is logged as what it left behind, then rethrown.
-  void removal(const std::function<void()>& remove);
+  // Runs `remove` as the step `step` (see run_steps.h), aside from the current one, which a failure
+  // may still be reported against. What `remove` throws is logged as what it left behind, then
+  // rethrown.
+  void removal(const char* step, const std::function<void()>& remove);
 
   // Logs that the progress window could not be shown, and why; the run goes on without it.
   void noProgressWindow(const std::string& reason) noexcept;

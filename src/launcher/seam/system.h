@@ -191,6 +191,12 @@ class System {
   // the system whole, however long. It need not exist.
   virtual boost::filesystem::path temporaryDirectory() = 0;
 
+  // `path` (a folder an administrator named on the command line) as temporaryDirectory gives the
+  // temporary directory: made absolute against the current directory, resolved, in long form and,
+  // on Windows, in extended-length form. It need not exist. Throws SystemError when it has no such
+  // form (a device path).
+  virtual boost::filesystem::path fullPath(const std::wstring& path) = 0;
+
   // The system directory (System32 on Windows), absolute, without a trailing separator.
   virtual boost::filesystem::path systemDirectory() = 0;
 
@@ -205,6 +211,21 @@ class System {
   // their current directory. Throws SystemError with kErrorAlreadyExists, creating nothing, when
   // `name` exists already (a directory, a file or a link).
   virtual std::unique_ptr<PrivateDirectory> createPrivateDirectory(HeldFolder& parent, const std::wstring& name) = 0;
+
+  // Creates the directory `path` (its parent must exist) with the access an ordinary new folder
+  // there gets (inherited from its parent). Throws SystemError with kErrorAlreadyExists, creating
+  // nothing, when `path` exists already.
+  virtual void createDirectory(const boost::filesystem::path& path) = 0;
+
+  // The launcher's whole command line as the system keeps it, its program's name first.
+  virtual std::wstring commandLine() = 0;
+
+  // The user's interface language as ISO 639-1, lower case ("de"); empty when the system does not say.
+  virtual std::wstring userLanguage() = 0;
+
+  // Shows `text` in a message box titled `title`, with an OK button, and returns once the user has
+  // closed it. Throws SystemError when no box can be shown (no display).
+  virtual void showMessage(const std::wstring& title, const std::wstring& text) = 0;
 
   // Starts `command` (its command line is writable: CreateProcessW may modify it) in its current
   // directory, lets it take the foreground and waits for it without limit; then waits on, without

@@ -45,8 +45,12 @@ std::wstring currentDirectoryOf(const std::wstring& workDir) {
   return plain.size() <= kCurrentDirectoryLimit ? plain : workDir;
 }
 
-std::wstring withArguments(const std::wstring& commandLine, const std::string& arguments) {
-  return arguments.empty() ? commandLine : commandLine + L" " + utf16Of(arguments);
+// The packed arguments (a space even when none of their bytes convert), then what the launcher's
+// command line passes on.
+std::wstring withArguments(const std::wstring& commandLine, const std::string& arguments,
+                           const std::wstring& passedOn) {
+  const std::wstring packed = arguments.empty() ? commandLine : commandLine + L" " + utf16Of(arguments);
+  return passedOn.empty() ? packed : packed + L" " + passedOn;
 }
 
 }  // namespace
@@ -58,19 +62,21 @@ std::optional<fs::path> findTarget(const fs::path& workDir, const std::string& n
 }
 
 StartCommand startCommand(const TargetKind& kind, const std::wstring& systemDir, const std::wstring& workDir,
-                          const std::string& target, const std::string& arguments) {
+                          const std::string& target, const std::string& arguments, const std::wstring& passedOn) {
   const std::wstring currentDirectory = currentDirectoryOf(workDir);
   if (kind.way == StartWay::kDirect) {
     const std::wstring targetPath = targetPathIn(workDir, target);
-    return {targetPath, withArguments(quoted(targetPath), arguments), currentDirectory};
+    return {targetPath, withArguments(quoted(targetPath), arguments, passedOn), currentDirectory};
   }
   const std::wstring program = pathIn(systemDir, utf16Of(kind.program));
   const std::wstring head = quoted(program) + L" " + utf16Of(kind.options) + L" ";
   const std::string readArguments = arguments.substr(0, arguments.find('\0'));
   if (kind.way == StartWay::kCommandInterpreter)
-    return {program, head + quoted(withArguments(quoted(relativeToCurrentDirectory(utf16Of(target))), readArguments)),
+    return {program,
+            head + quoted(withArguments(quoted(relativeToCurrentDirectory(utf16Of(target))), readArguments, passedOn)),
             currentDirectory};
-  return {program, withArguments(head + quoted(targetPathIn(workDir, target)), readArguments), currentDirectory};
+  return {program, withArguments(head + quoted(targetPathIn(workDir, target)), readArguments, passedOn),
+          currentDirectory};
 }
 
 }  // namespace zipstart

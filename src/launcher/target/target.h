@@ -33,8 +33,9 @@ std::optional<boost::filesystem::path> findTarget(const boost::filesystem::path&
 // TEMP) reaches the interpreter, which would expand %NAME% in it. The arguments are converted from UTF-8 with
 // ill-formed sequences dropped, and follow after one space when not empty; they go verbatim to a program started
 // directly, and end at their first NUL otherwise, where Windows stops reading a command line, so the interpreter's
-// closing quote is not lost behind it.
+// closing quote is not lost behind it. `passedOn` (what the launcher's own command line passes on, as typed) follows
+// them, after one space when not empty, inside the interpreter's quotes too.
 StartCommand startCommand(const TargetKind& kind, const std::wstring& systemDir, const std::wstring& workDir,
-                          const std::string& target, const std::string& arguments);
+                          const std::string& target, const std::string& arguments, const std::wstring& passedOn = {});
 
 }  // namespace zipstart

@@ -50,9 +50,11 @@ std::unique_ptr<PrivateDirectory> createMarkedDirectory(System& system, HeldFold
 
 }  // namespace
 
-WorkDir createWorkDir(System& system) {
+WorkDir createWorkDir(System& system) { return createWorkDir(system, system.temporaryDirectory()); }
+
+WorkDir createWorkDir(System& system, const fs::path& base) {
   WorkDir workDir;
-  workDir.parent = system.holdFolder(system.temporaryDirectory());
+  workDir.parent = system.holdFolder(base);
   for (int attempt = 1;; ++attempt) {
     workDir.path = workDir.parent->path() / drawRandomName(kWorkDirNameModel, system);
     try {

@@ -35,10 +35,13 @@ struct WorkDir {
   boost::filesystem::path path;                 // the parent's final path and the drawn name
 };
 
-// Holds the system's temporary directory and creates in it a new, private, randomly named
-// directory, its run marker first (held by `system` until released); never reuses an existing
-// name. Throws SystemError (a name taken kWorkDirNameAttempts times over gives
-// kErrorAlreadyExists); a failure creates nothing.
+// Holds the folder `base` (absolute, as the seam gives the temporary directory) and creates in it a
+// new, private, randomly named directory, its run marker first (held by `system` until released);
+// never reuses an existing name. Throws SystemError (a name taken kWorkDirNameAttempts times over
+// gives kErrorAlreadyExists); a failure creates nothing.
+WorkDir createWorkDir(System& system, const boost::filesystem::path& base);
+
+// The same in the system's temporary directory.
 WorkDir createWorkDir(System& system);
 
 // The run marker of the working directory `workDir`.
