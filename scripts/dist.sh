@@ -50,7 +50,7 @@ stage_deb() {
 depends_of() {
   mkdir -p "$work/debian"
   printf 'Source: zipstart\n\nPackage: zipstart\nArchitecture: amd64\n' >"$work/debian/control"
-  (cd "$work" && dpkg-shlibdeps -O -e "$1") | sed -n 's/^shlibs:Depends=//p'
+  (cd "$work" && dpkg-shlibdeps -O -e"$1") | sed -n 's/^shlibs:Depends=//p'
 }
 
 control_of() {
@@ -64,7 +64,7 @@ make_deb() {
   local stage=$work/debian/zipstart
   stage_deb "$stage"
   mkdir -p "$stage/DEBIAN"
-  control_of "$stage" debian/zipstart/usr/bin/zipstart >"$stage/DEBIAN/control"
+  control_of "$stage" "$stage/usr/bin/zipstart" >"$stage/DEBIAN/control"
   (cd "$stage" && find usr -type f | sort | xargs md5sum) >"$stage/DEBIAN/md5sums"
   chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
   find "$stage" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
