@@ -18,6 +18,13 @@ version=$(head -n 1 "$tree/VERSION")
 deb_name=zipstart_${version}_amd64.deb
 zip_name=zipstart-$version-windows.zip
 
+# What every setup made from the product launcher says of its stub: the launcher's build identity.
+stub_line="stub: $(/usr/bin/python3 -c '
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+print(next(table.entries[b"PrivateBuild"].decode() for info in pe.FileInfo for block in info
+           for table in getattr(block, "StringTable", [])))' "$product/launcher.exe")"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -48,7 +55,17 @@ fi
 expect "the Windows zip's files" "zipstart-$version/zipstart.exe zipstart-$version/launcher.exe zipstart-$version/README.md" \
   "$(/usr/bin/python3 -c 'import sys, zipfile; print(*zipfile.ZipFile(sys.argv[1]).namelist())' "$work/dist-1/$zip_name")"
 unzip -q "$work/dist-1/$zip_name" -d "$work/windows"
-if cmp -s "$product/launcher.exe" "$work/windows/zipstart-$version/launcher.exe"; then pass "the zip's launcher is the product's"; else fail "the zip's launcher is not the product's"; fi
+unzipped=$work/windows/zipstart-$version
+if cmp -s "$product/launcher.exe" "$unzipped/launcher.exe"; then pass "the zip's launcher is the product's"; else fail "the zip's launcher is not the product's"; fi
+
+# The Windows tool packs with the launcher beside it. Where this host runs no 32-bit programs, the
+# 64-bit twin's zipstart.exe (the same sources) stands in for the zip's.
+win() { printf 'Z:%s' "${1//\//\\}"; }
+[ "$programs" = "$product" ] || cp "$programs/zipstart.exe" "$unzipped/zipstart.exe"
+"$programs/wine-run.sh" "$unzipped/zipstart.exe" pack "$(win "$tree/tests/dist/project/payload")" --run setup.cmd \
+  -o "$(win "$work/windows-packed.exe")" >"$work/windows-pack.txt" 2>&1 || true
+expect "the Windows tool packs with the launcher beside it: the stub line" \
+  "$stub_line" "$("$host/zipstart" inspect "$work/windows-packed.exe" 2>&1 | grep '^stub: ')"
 
 # ---- installed into a clean root ----------------------------------------------------------------
 tarball=$(bash "$tree/scripts/clean-root.sh" --existing "$deb")
@@ -85,7 +102,7 @@ else
   fail "zipstart pack: $(cat "$work/pack.txt")"
 fi
 in_root zipstart inspect /tmp/packed.exe >"$work/inspect.txt" 2>&1 || true
-expect "zipstart inspect: the stub line" "stub: $identity" "$(grep '^stub: ' "$work/inspect.txt" || true)"
+expect "zipstart inspect: the stub line" "$stub_line" "$(grep '^stub: ' "$work/inspect.txt" || true)"
 
 runnable_stub=()
 if [ "$programs" != "$product" ]; then
@@ -100,12 +117,11 @@ else
   exit 1
 fi
 built=$root/tmp/project/build
-expect "the project's setup: its stub line" "stub: $identity" "$(in_root zipstart inspect /tmp/project/build/hello-setup.exe | grep '^stub: ')"
+expect "the project's setup: its stub line" "$stub_line" "$(in_root zipstart inspect /tmp/project/build/hello-setup.exe | grep '^stub: ')"
 
 # ---- the setup runs under Wine -------------------------------------------------------------------
 setup=$built/hello-setup.exe
 [ "$programs" = "$product" ] || setup=$built/hello-setup-runnable.exe
-win() { printf 'Z:%s' "${1//\//\\}"; }
 mkdir "$work/temp"
 code=$("$programs/wine-run.sh" "$programs/tests/run-launcher.exe" "$(win "$setup")" \
   "TEMP=$(win "$work/temp")" "TMP=$(win "$work/temp")" "HELLO_COPY=$(win "$work/copied.txt")" | tr -d '\r\n')
