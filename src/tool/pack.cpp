@@ -27,6 +27,8 @@ namespace fs = boost::filesystem;
 namespace {
 
 constexpr const char* kStubName = "launcher.exe";
+// Where an installed tool's launcher lies, from the prefix that holds its bin/ folder.
+constexpr const char* kInstalledStubFolder = "share/zipstart";
 
 // The stub given, else the launcher beside this program (the Windows zip), in its parent (the
 // host build, one folder below the Windows build), or in share/zipstart/ beside the bin/ folder
@@ -35,7 +37,7 @@ fs::path stubPath(const PackOptions& options) {
   if (options.stub) return *options.stub;
   const fs::path folder = boost::dll::program_location().parent_path();
   const fs::path candidates[] = {folder / kStubName, folder.parent_path() / kStubName,
-                                 folder.parent_path() / "share" / "zipstart" / kStubName};
+                                 folder.parent_path() / kInstalledStubFolder / kStubName};
   for (const fs::path& candidate : candidates)
     if (fs::exists(candidate)) return candidate;
   throw ToolError(std::string("no ") + kStubName + " beside this program nor in " +

@@ -81,11 +81,11 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
   bool haveTarget = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    const auto option = valueOptions().find(argument);
     if (isHelpOption(argument)) {
       options.helpAsked = true;
       return options;
     }
+    const auto option = valueOptions().find(argument);
     if (option != valueOptions().end()) {
       if (i + 1 == arguments.size()) throw UsageError(argument + " needs a value");
       requireUtf8(arguments[i + 1], "the value of " + argument);
