@@ -5,8 +5,9 @@
 #
 # Adds the target <name>, which packs the folder PAYLOAD_DIR into a setup launcher that starts RUN
 # (OUTPUT, by default <name>.exe in the current binary folder). PACKER is the zipstart program
-# (default: the variable ZIPSTART_PACKER, else the `zipstart` target of this build); STUB defaults
-# to the launcher beside the packer. The setup is packed again whenever a payload file changes.
+# (default: the variable ZIPSTART_PACKER, else the `zipstart` target of this build, else the
+# installed one that find_package(zipstart) names); STUB defaults to the launcher the packer finds
+# (see its --stub). The setup is packed again whenever a payload file changes.
 function(zipstart_add_setup)
   set(values NAME PAYLOAD_DIR RUN ARGS OUTPUT VERSION ICON PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS STUB PACKER)
   cmake_parse_arguments(PARSE_ARGV 0 SETUP "" "${values}" "")
@@ -21,8 +22,12 @@ function(zipstart_add_setup)
   if(NOT SETUP_PACKER)
     if(ZIPSTART_PACKER)
       set(SETUP_PACKER ${ZIPSTART_PACKER})
-    else()
+    elseif(TARGET zipstart)
       set(SETUP_PACKER $<TARGET_FILE:zipstart>)
+    elseif(TARGET zipstart::zipstart)
+      set(SETUP_PACKER $<TARGET_FILE:zipstart::zipstart>)
+    else()
+      message(FATAL_ERROR "zipstart_add_setup: no packer; call find_package(zipstart) or give PACKER")
     endif()
   endif()
 

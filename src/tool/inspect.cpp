@@ -28,6 +28,8 @@ namespace {
 
 constexpr const wchar_t* kSystemDirectoryPlaceholder = L"<system directory>";
 constexpr const wchar_t* kWorkDirPlaceholder = L"<working directory>";
+// Where the launcher image keeps its build identity, which packing leaves as it is.
+constexpr const char* kBuildIdentityKey = "PrivateBuild";
 
 struct LauncherFile {
   PeImage image;
@@ -71,11 +73,18 @@ std::string textOf(const ResourceData* data) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void printVersionStrings(const ResourceTree& tree, std::ostream& out) {
+// The strings of the first version block; none when the image has none.
+std::vector<std::pair<std::string, std::string>> versionStrings(const ResourceTree& tree) {
   const ResourceTree::Languages* languages = tree.find(rsrc::kTypeVersion, kVersionInfoId);
-  if (languages == nullptr || languages->empty()) return;
-  const VersionInfo info = VersionInfo::parse(languages->begin()->second.read());
-  for (const auto& [key, value] : info.strings()) out << "version " << key << ": " << escapedText(value) << "\n";
+  if (languages == nullptr || languages->empty()) return {};
+  return VersionInfo::parse(languages->begin()->second.read()).strings();
+}
+
+// Which zipstart and libraries built the stub; stubs older than the build identity have none.
+std::string stubIdentity(const std::vector<std::pair<std::string, std::string>>& strings) {
+  for (const auto& [key, value] : strings)
+    if (key == kBuildIdentityKey) return visibleText(value);
+  return "unknown (no build identity)";
 }
 
 // The archive's bytes inside the mapped image; null when the resource does not lie in the file.
@@ -112,17 +121,19 @@ int inspect(const fs::path& file, std::ostream& out) {
   const std::string target = textOf(launcher.target);
   const std::string arguments = textOf(launcher.arguments);
   const std::string progressTitle = textOf(launcher.progressTitle);
+  const std::vector<std::pair<std::string, std::string>> strings = versionStrings(launcher.tree);
 
   out << "file: " << file.string() << "\n";
   out << "image size: " << mapped.size() << " bytes\n";
   out << "stub size: " << mapped.size() - archiveSize - target.size() - arguments.size() - progressTitle.size()
       << " bytes\n";
+  out << "stub: " << stubIdentity(strings) << "\n";
   out << "archive size: " << archiveSize << " bytes\n";
   out << "archive sha256: " << sha256(archive, archiveSize) << "\n";
   out << "target: " << escapedText(target) << "\n";
   out << "arguments: " << (launcher.arguments == nullptr ? "(missing resource)" : escapedText(arguments)) << "\n";
   out << "progress window: " << (launcher.progressTitle == nullptr ? "none" : escapedText(progressTitle)) << "\n";
-  printVersionStrings(launcher.tree, out);
+  for (const auto& [key, value] : strings) out << "version " << key << ": " << escapedText(value) << "\n";
   out << "signature: " << (launcher.image.isSigned() ? "present" : "none") << "\n";
   out << "switches: " << switchList() << "\n";
   try {

@@ -26,14 +26,22 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// The stub given, else the launcher beside this program or, for the host build one folder below
-// the Windows build, in its parent.
+constexpr const char* kStubName = "launcher.exe";
+// Where an installed tool's launcher lies, from the prefix that holds its bin/ folder.
+constexpr const char* kInstalledStubFolder = "share/zipstart";
+
+// The stub given, else the launcher beside this program (the Windows zip), in its parent (the
+// host build, one folder below the Windows build), or in share/zipstart/ beside the bin/ folder
+// it is installed in (/usr/bin/zipstart and /usr/share/zipstart/launcher.exe).
 fs::path stubPath(const PackOptions& options) {
   if (options.stub) return *options.stub;
   const fs::path folder = boost::dll::program_location().parent_path();
-  for (const fs::path& candidate : {folder / "launcher.exe", folder.parent_path() / "launcher.exe"})
+  const fs::path candidates[] = {folder / kStubName, folder.parent_path() / kStubName,
+                                 folder.parent_path() / kInstalledStubFolder / kStubName};
+  for (const fs::path& candidate : candidates)
     if (fs::exists(candidate)) return candidate;
-  throw ToolError("no launcher.exe beside this program: name the stub with --stub");
+  throw ToolError(std::string("no ") + kStubName + " beside this program nor in " +
+                  candidates[2].parent_path().string() + ": name the stub with --stub");
 }
 
 bool samePath(const fs::path& left, const fs::path& right) {

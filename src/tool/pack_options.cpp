@@ -55,6 +55,8 @@ boost::filesystem::path defaultOutput(const boost::filesystem::path& payload) {
 
 }  // namespace
 
+bool isHelpOption(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
 std::vector<unsigned> parseVersionNumbers(const std::string& text) {
   std::vector<std::string> parts(1);
   for (const char c : text) {
@@ -79,14 +81,18 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
   bool haveTarget = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (isHelpOption(argument)) {
+      options.helpAsked = true;
+      return options;
+    }
     const auto option = valueOptions().find(argument);
     if (option != valueOptions().end()) {
-      if (i + 1 == arguments.size()) throw ToolError(argument + " needs a value");
+      if (i + 1 == arguments.size()) throw UsageError(argument + " needs a value");
       requireUtf8(arguments[i + 1], "the value of " + argument);
       option->second(options, arguments[++i]);
       haveTarget = haveTarget || argument == "--run";
     } else if (argument.size() > 1 && argument[0] == '-') {
-      throw ToolError("unknown option " + argument);
+      throw UsageError("unknown option " + argument);
     } else if (!options.payload.empty()) {
       throw ToolError("only one payload folder or archive can be packed, not also " + argument);
     } else {

@@ -26,12 +26,17 @@ struct PackOptions {
   VersionFields version;
   std::optional<boost::filesystem::path> icon;
   std::optional<std::string> progressTitle;  // UTF-8, one line: the launcher shows a progress window
+  bool helpAsked = false;                    // --help or -h: nothing else was read
 };
 
-// Parses the arguments after "pack" (UTF-8). Throws ToolError naming the first problem: an
-// unknown option, a missing value or payload, a second payload, a malformed --version, a
-// --progress title that is empty or not one line, or text that is not UTF-8.
+// Parses the arguments after "pack" (UTF-8); stops at --help or -h. Throws UsageError for an
+// unknown option or a missing value, else ToolError naming the first problem: a missing payload,
+// a second payload, a malformed --version, a --progress title that is empty or not one line, or
+// text that is not UTF-8.
 PackOptions parsePackOptions(const std::vector<std::string>& arguments);
+
+// True for the options that ask for the usage: --help and -h.
+bool isHelpOption(const std::string& argument);
 
 // The four numbers of "A.B.C.D"; throws ToolError for anything else.
 std::vector<unsigned> parseVersionNumbers(const std::string& text);

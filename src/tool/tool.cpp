@@ -4,6 +4,7 @@
 #include "tool/pack.h"
 #include "tool/pack_options.h"
 #include "tool/tool_error.h"
+#include "zipstart/build_identity.h"
 
 namespace zipstart {
 
@@ -13,20 +14,30 @@ constexpr const char* kUsage =
     "usage: zipstart pack DIR|ARCHIVE.zip --run PATH [--args TEXT] [-o FILE] [--stub FILE]\n"
     "                     [--product TEXT] [--company TEXT] [--description TEXT] [--copyright TEXT]\n"
     "                     [--version A.B.C.D] [--icon FILE.ico] [--progress TITLE]\n"
-    "       zipstart inspect FILE.exe\n";
+    "       zipstart inspect FILE.exe\n"
+    "       zipstart --version | --help\n";
+
+int printUsage(std::ostream& out) {
+  out << kUsage;
+  return kExitSuccess;
+}
 
 int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool interactive) {
   const std::string command = arguments.empty() ? std::string() : arguments.front();
   const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+  if (isHelpOption(command)) return printUsage(out);
+  if (command == "--version" && rest.empty()) {
+    out << ZIPSTART_BUILD_IDENTITY << "\n";
+    return kExitSuccess;
+  }
   if (command == "pack") {
-    pack(parsePackOptions(rest), err, interactive);
+    const PackOptions options = parsePackOptions(rest);
+    if (options.helpAsked) return printUsage(out);
+    pack(options, err, interactive);
     return kExitSuccess;
   }
-  if (command == "inspect" && rest.size() == 1) return inspect(rest.front(), out);
-  if (command == "--help" || command == "-h") {
-    out << kUsage;
-    return kExitSuccess;
-  }
+  if (command == "inspect" && rest.size() == 1)
+    return isHelpOption(rest.front()) ? printUsage(out) : inspect(rest.front(), out);
   err << kUsage;
   return kExitBadInput;
 }
@@ -36,6 +47,9 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
 int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool interactive) {
   try {
     return dispatch(arguments, out, err, interactive);
+  } catch (const UsageError& error) {
+    err << "zipstart: " << error.what() << "\n" << kUsage;
+    return error.exitCode();
   } catch (const ToolError& error) {
     err << "zipstart: " << error.what() << "\n";
     return error.exitCode();

@@ -1,4 +1,4 @@
-// The author tool's command line: `zipstart pack ...` and `zipstart inspect FILE`.
+// The author tool's command line: `zipstart pack ...`, `zipstart inspect FILE`, `--version`, `--help`.
 #pragma once
 
 #include <ostream>

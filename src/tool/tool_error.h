@@ -22,4 +22,10 @@ class ToolError : public std::runtime_error {
   int exitCode_;
 };
 
+// A command line the tool cannot read, such as an unknown option: the usage follows the message.
+class UsageError : public ToolError {
+ public:
+  using ToolError::ToolError;
+};
+
 }  // namespace zipstart

@@ -1,8 +1,16 @@
-"""The version resource: 1.0.0.1 in the fixed part and in one German/Unicode string table."""
+"""The version resource: the tree's version in the fixed part and in one German/Unicode string
+table, with the build's identity as its private build string."""
+import os
+import re
+
 from report import Row
 
-VERSION_MS, VERSION_LS = 0x00010000, 0x00000001  # 1.0 and 0.1
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "VERSION"), encoding="ascii") as version_file:
+    VERSION = version_file.readline().strip()
+MAJOR, MINOR, PATCH = (int(part) for part in VERSION.split("."))
+VERSION_MS, VERSION_LS = MAJOR << 16 | MINOR, PATCH << 16
 VOS_NT_WINDOWS32 = 0x40004
+VS_FF_PRIVATEBUILD = 0x8
 
 FIXED = (
     ("Signature", 0xFEEF04BD),
@@ -11,7 +19,7 @@ FIXED = (
     ("ProductVersionMS", VERSION_MS),
     ("ProductVersionLS", VERSION_LS),
     ("FileFlagsMask", 0x3F),
-    ("FileFlags", 0),
+    ("FileFlags", VS_FF_PRIVATEBUILD),
     ("FileOS", VOS_NT_WINDOWS32),
     ("FileType", 0),
     ("FileSubtype", 0),
@@ -19,9 +27,11 @@ FIXED = (
 
 STRING_TABLE = "040704b0"  # German, UTF-16
 # Strings whose value is fixed; the others only have to be there and say something.
-FIXED_STRINGS = {"FileVersion": "1.0.0.1", "ProductVersion": "1.0.0.1"}
+FIXED_STRINGS = {"FileVersion": f"{VERSION}.0", "ProductVersion": f"{VERSION}.0"}
 STRINGS = ("CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
-           "OriginalFilename", "ProductName", "ProductVersion")
+           "OriginalFilename", "PrivateBuild", "ProductName", "ProductVersion")
+# Versions only: nothing of the time or the machine of the build.
+IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(Boost [0-9.]+, POCO [0-9.]+, zlib [0-9.]+\)")
 TRANSLATION = [(0x0407, 0x04B0)]
 
 
@@ -54,5 +64,8 @@ def rows(image):
         if name not in FIXED_STRINGS and got not in ("missing", ""):
             got = "not empty"
         found.append(Row(f"version string {name}", want, got))
+    identity = strings.get("PrivateBuild", "missing")
+    found.append(Row("version string PrivateBuild, the build identity", IDENTITY.pattern,
+                     IDENTITY.pattern if IDENTITY.fullmatch(identity) else identity))
     found.append(Row("version translation", TRANSLATION, translation))
     return found

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Runs `zipstart pack` and `zipstart inspect` as a setup author would, on the host: every input
-they refuse, reproducible output, version strings and icon, signing, and what inspect reports.
+"""Runs `zipstart pack` and `zipstart inspect` as a setup author would, on the host: help, version
+and command lines they cannot read, every input they refuse, reproducible output, version strings and icon, signing, and what inspect reports.
 With a Windows build of the packer, also that it writes the same bytes as the host build.
 
 usage: pack_cli_test.py --packer ZIPSTART --stub LAUNCHER.exe --icon FILE.ico [--sign]
@@ -13,6 +13,7 @@ import argparse
 import sys
 import tempfile
 
+import command_line
 import inspection
 import packed_output
 import refusals
@@ -36,6 +37,7 @@ def main():
     report = Report()
     with tempfile.TemporaryDirectory(prefix="zipstart-pack-") as root:
         work = Workspace(root, Packer(arguments.packer), arguments.stub, arguments.icon)
+        command_line.check_command_line(report, work)
         refusals.check_bad_inputs(report, work)
         packed_output.check_reproducible(report, work)
         packed_output.check_folder_archive(report, work)

@@ -61,6 +61,14 @@ TEST(PackOptions, LeavesWhatIsNotGivenUnset) {
                options.version.copyright || options.version.version);
 }
 
+TEST(PackOptions, StopsAtHelpUnlessItIsAValue) {
+  EXPECT_TRUE(parsePackOptions({"--help"}).helpAsked);
+  EXPECT_TRUE(parsePackOptions({"MyApp", "-h", "--unknown"}).helpAsked);
+  const PackOptions options = parsePackOptions({"MyApp", "--run", "setup.exe", "--args", "--help"});
+  EXPECT_FALSE(options.helpAsked);
+  EXPECT_EQ(options.arguments, "--help");
+}
+
 TEST(PackOptions, RefusesBadCommandLinesNamingTheProblem) {
   struct Row {
     const char* name;

@@ -140,7 +140,8 @@ def check_version_and_icon(report, work):
         numbers, strings = version_block(output)
         report.equal(f"{row}: fixed version numbers", VERSION_FIXED, numbers)
         expected = {name: value for name, value, _ in VERSION_OPTIONS.values()}
-        expected.update(FileVersion=VERSION, ProductVersion=VERSION)
+        expected.update(FileVersion=VERSION, ProductVersion=VERSION,
+                        PrivateBuild=version_block(work.stub)[1].get("PrivateBuild", "missing in the stub"))
         report.equal(f"{row}: version strings", expected, {name: strings.get(name) for name in expected})
         check_icon(report, row, output, icon_file, language)
         replaced = (RT_ICON, RT_GROUP_ICON, RT_VERSION)
