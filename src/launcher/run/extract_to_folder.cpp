@@ -7,11 +7,25 @@
 #include "launcher/names/report_text.h"
 #include "launcher/run/payload_steps.h"
 #include "launcher/run/run_steps.h"
-#include "launcher/work_dir/work_dir.h"
 
 namespace zipstart {
 
 namespace fs = boost::filesystem;
+
+namespace {
+
+// The folder is the administrator's own, not the run's private one, and is never held: what a
+// failed extraction wrote there goes by path (links and junctions removed as links, never
+// followed), the folders it created with it.
+void removeWritten(const fs::path& folder, const fs::path& created) {
+  if (!created.empty()) {
+    fs::remove_all(created);
+    return;
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+}
+
+}  // namespace
 
 fs::path prepareEmptyFolder(System& system, const fs::path& folder) {
   const fs::file_status status = fs::status(folder);
@@ -30,7 +44,7 @@ fs::path prepareEmptyFolder(System& system, const fs::path& folder) {
       if (topmost.empty()) topmost = *each;
     }
   } catch (...) {
-    if (!topmost.empty()) removeWorkDir(topmost);
+    if (!topmost.empty()) fs::remove_all(topmost);
     throw;
   }
   return topmost;
@@ -45,12 +59,7 @@ void extractToFolder(System& system, const Payload& payload, RunLog& log, const 
     extractIntoFolder(system, log, payload, checked, folder);
   } catch (...) {
     try {
-      log.removal(run_step::kRemovingExtracted, [&folder, &created] {
-        if (created.empty())
-          removeContents(folder);
-        else
-          removeWorkDir(created);
-      });
+      log.removal(run_step::kRemovingExtracted, [&folder, &created] { removeWritten(folder, created); });
     } catch (...) {
       // What cannot be removed stays on disk, named in the log; the failure that ended the run stands.
     }
