@@ -7,6 +7,7 @@
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
 #include "launcher/zip/limits.h"
+#include "launcher/zip/methods.h"
 #include "launcher/zip/structure.h"
 #include "refusal.h"
 #include "zip_builder.h"
@@ -280,7 +281,7 @@ std::vector<Row> claimRows() {
               [](Archive& a) {
                 const std::uint32_t compressed = get32(a.bytes, a.central[1] + central::kCompressedSize);
                 putBoth32(a, 1, local::kUncompressedSize, central::kUncompressedSize,
-                          compressed * zipstart::limits::kMaxDeflateRatio + 1);
+                          compressed * zipstart::zip::methodRule(zipstart::zip::method::kDeflated)->maxRatio + 1);
               }),
        "beyond what deflate can"},
       {"a folder with data", zip_builder::build({Entry("data/", "x")}), "folder entry that holds data"},

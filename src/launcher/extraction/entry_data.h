@@ -1,31 +1,31 @@
-// Reading one checked entry's data as it will be written: inflated, bounded, its CRC compared.
+// Reading one checked entry's data as it will be written: decoded, bounded, its CRC compared.
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <vector>
+#include <cstdint>
+#include <map>
+#include <memory>
 
+#include "launcher/extraction/decoder.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {
 
-// Takes `count` bytes of an entry's data at `piece`, in order.
-using PieceTaker = std::function<void(const char* piece, std::size_t count)>;
-
-// Reads entries through one inflate buffer (1 MiB), allocated once for all of them; stored data is
-// handed on straight from the image. One reader per thread: it is not shared.
+// Reads entries through one decoder per method, each made when the first entry of its method
+// comes and kept for the rest (a deflate decoder holds a 1 MiB buffer). One reader per thread: it
+// is not shared.
 class EntryData {
  public:
-  EntryData();
-
-  // Hands `take` the data of `entry`, read from `data` (its `entry.compressedSize` bytes), inflated
-  // when deflated, a piece at a time. Never hands on more than the entry's uncompressed size:
-  // throws DamagedPayload as soon as the data inflates to more, when it cannot be inflated, and,
+  // Hands `take` the data of `entry`, read from `data` (its `entry.compressedSize` bytes), decoded
+  // by its method, a piece at a time. Never hands on more than the entry's uncompressed size:
+  // throws DamagedPayload as soon as the data decodes to more, when it cannot be decoded, and,
   // after the last piece, when it ends short or its CRC differs. What `take` throws passes through.
+  // The entry's method must be one the structural check accepted.
   void read(const char* data, const ZipEntry& entry, const PieceTaker& take);
 
  private:
-  std::vector<char> buffer_;
+  Decoder& decoderFor(std::uint16_t method);
+
+  std::map<std::uint16_t, std::unique_ptr<Decoder>> decoders_;
 };
 
 }  // namespace zipstart

@@ -9,8 +9,8 @@
 
 namespace zipstart {
 
-// Writes checked entries to their files through one EntryData, so one inflate buffer for all of
-// them. One writer per thread: it is not shared.
+// Writes checked entries to their files through one EntryData, so one decoder per method for all
+// of them. One writer per thread: it is not shared.
 class EntryWriter {
  public:
   // Every byte written is added to `progress`, which must outlive the writer.

@@ -12,10 +12,10 @@ namespace zipstart {
 // limits::kMaxVersionNeeded.
 void checkVersionNeeded(const std::string& entry, std::uint16_t versionNeeded);
 
-// Throws DamagedPayload for an encrypted entry or a patch, a method other than stored and
-// deflated, and sizes no such entry can have: stored sizes that differ, an uncompressed size
-// beyond limits::kMaxDeflateRatio times the compressed one, deflated data shorter than any
-// deflate stream, a folder entry with data.
+// Throws DamagedPayload for an encrypted entry or a patch, a method zip::methodRule does not
+// know, and sizes no such entry can have: stored sizes that differ, an uncompressed size beyond
+// the method's largest ratio to the compressed one, data shorter than the method's shortest
+// stream, a folder entry with data.
 void checkEntryClaims(const ZipEntry& entry);
 
 }  // namespace zipstart

@@ -13,19 +13,9 @@ namespace zipstart::limits {
 // count is checked before anything is allocated for the entries.
 inline constexpr std::uint64_t kMaxEntries = std::uint64_t{1} << 18;
 
-// Deflate expands at most 1032-fold (one 258-byte match for every two bits), so an entry that
-// declares more from its compressed size lies about it; believed, it would make the launcher
-// reserve room for, or write, data that is not there.
-inline constexpr std::uint64_t kMaxDeflateRatio = 1032;
-
 // "Version needed to extract" 4.5 (Zip64) is the newest the extractor reads: later versions stand
 // for compression methods and encryption that it does not support.
 inline constexpr std::uint16_t kMaxVersionNeeded = 45;
-
-// The shortest deflate stream: a final block with nothing in it (0x03 0x00). A deflated entry
-// has at least these bytes, and a deflated folder entry (Java's writers deflate them) exactly
-// these; a stored folder entry has none.
-inline constexpr std::uint64_t kShortestDeflateStream = 2;
 
 // Bytes tolerated after the end record: tools that write to a pipe pad their output to a block
 // (bsdtar to 10 KiB), as ZIP readers tolerate. More than that is not padding.
