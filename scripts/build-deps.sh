@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Boost (Filesystem, System, Locale) and POCO (Foundation, Zip) for one Windows target with
-# MinGW-w64 (posix threads) from Debian's source packages, or, for the fuzz target, POCO alone
-# natively with clang and the sanitizers; once, into the cache prefix deps-<flavour>-<key> (the
+# Builds Boost (Filesystem, System, Locale), POCO (Foundation, Zip) and liblzma (its raw LZMA1
+# decoder) for one Windows target with MinGW-w64 (posix threads) from Debian's source packages, or,
+# for the fuzz target, POCO and liblzma natively with clang and the sanitizers; once, into the cache prefix deps-<flavour>-<key> (the
 # flavour is the target's triple, or "fuzz"). The key covers what decides that flavour's build
 # (see build_key), so flavours never share a prefix and changing one rebuilds no other.
 # Prints the install prefix on stdout and one line per step on stderr; each step's output goes to
@@ -22,7 +22,7 @@ mingw_flavour() {
   local address_model=$1 toolchain
   flavour_function=${FUNCNAME[0]}
   flavour=$target-w64-mingw32
-  libraries=(boost poco)
+  libraries=(boost poco xz)
   for_what="for $target"
   compiler=$flavour-g++-posix
   toolchain=$(realpath "$script_dir/../cmake/toolchain-$target-mingw.cmake")
@@ -39,6 +39,7 @@ mingw_flavour() {
     -DPOCO_EXTERNAL_ZLIB=ON -DZLIB_USE_STATIC_LIBS=ON
   )
   [ "$address_model" = 32 ] || poco_target_options+=("${poco_unity_build[@]}")
+  xz_target_options=(--host="$flavour" CC="$flavour-gcc-posix")
   key_extras="libz-mingw-w64-dev $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
 }
 
@@ -51,7 +52,7 @@ fuzz_flavour() {
   flavour_function=${FUNCNAME[0]}
   flavour=fuzz
   compiler=clang++
-  libraries=(poco)
+  libraries=(poco xz)
   for_what="natively with the sanitizers"
   sanitizers=$(realpath "$script_dir/../cmake/sanitizers.cmake")
   recipe=("$sanitizers")
@@ -59,6 +60,7 @@ fuzz_flavour() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PROJECT_INCLUDE="$sanitizers"
     "${poco_unity_build[@]}"
   )
+  xz_target_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_PROJECT_INCLUDE="$sanitizers")
 }
 
 # Foundation compiled in batches (poco-unity-build.patch): minutes less to build, but a program
@@ -97,11 +99,24 @@ poco_options=(
   -DENABLE_PROMETHEUS=OFF
 )
 
+# What liblzma is in the Windows builds: static, the raw LZMA1 decoder and nothing else (no
+# encoder, no other filter, no tools), small (-Os, --enable-small: the study's 17 KB) rather than
+# fast. Without threads: what --enable-small then leaves unlocked is the lazy set-up of the CRC
+# tables, which the raw decoder never calls, and locks would bring imports of their own. The fuzz
+# build goes through xz's CMake files instead, which take the library whole, so that the
+# sanitizers come from the same include as POCO's build (its Ninja files are broken: make).
+xz_options=(
+  --disable-shared --enable-static --enable-threads=no --disable-encoders --enable-decoders=lzma1 --enable-checks=crc32
+  --enable-small --disable-xz --disable-xzdec --disable-lzmadec --disable-lzmainfo --disable-lzma-links
+  --disable-scripts --disable-doc --disable-nls
+)
+
 source_version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
 boost_version=$(source_version boost1.74)
 poco_version=$(source_version poco)
-if [ -z "$boost_version" ] || [ -z "$poco_version" ]; then
-  echo "zipstart: no source packages for boost1.74/poco (apt-get update?)" >&2
+xz_version=$(source_version xz-utils)
+if [ -z "$boost_version" ] || [ -z "$poco_version" ] || [ -z "$xz_version" ]; then
+  echo "zipstart: no source packages for boost1.74/poco/xz-utils (apt-get update?)" >&2
   exit 1
 fi
 
@@ -116,7 +131,7 @@ build_key() {
   declare -f "$flavour_function" "${libraries[@]/#/build_}"
   declare -p "${libraries[@]/%/_options}" poco_unity_build
   cat "${recipe[@]}" "${poco_patches[@]}"
-  echo "$flavour $boost_version $poco_version ${key_extras:-}"
+  echo "$flavour $boost_version $poco_version $xz_version ${key_extras:-}"
   "$compiler" --version | head -n 1
 }
 key=$(build_key | sha256sum | cut -c1-16)
@@ -134,6 +149,16 @@ fetch_sources() {
   cd "$sources.partial"
   apt-get source --download-only "boost1.74=$boost_version" "poco=$poco_version"
   mv "$sources.partial" "$sources"
+}
+
+# liblzma's sources come apart from Boost's and POCO's, so that adding it downloaded nothing again.
+xz_sources=$zipstart_cache/sources/xz-utils-$xz_version
+fetch_xz_sources() {
+  rm -rf "$xz_sources.partial"
+  mkdir -p "$xz_sources.partial"
+  cd "$xz_sources.partial"
+  apt-get source --download-only "xz-utils=$xz_version"
+  mv "$xz_sources.partial" "$xz_sources"
 }
 
 scratch=$zipstart_cache/scratch-$flavour-$key
@@ -192,11 +217,36 @@ build_poco() {
   cmake --install build
 }
 
+# With Debian's patches: their fixes to liblzma's decoder reach the launcher.
+build_xz() {
+  mkdir "$scratch/xz-src" "$scratch/xz-debian"
+  tar xf "$xz_sources"/xz-utils_*.orig.tar.xz -C "$scratch/xz-src" --strip-components=1
+  tar xf "$xz_sources"/xz-utils_*.debian.tar.xz -C "$scratch/xz-debian"
+  cd "$scratch/xz-src"
+  local patch
+  while read -r patch; do
+    patch -p1 --batch --forward <"$scratch/xz-debian/debian/patches/$patch"
+  done < <(grep -v '^#' "$scratch/xz-debian/debian/patches/series" | grep .)
+  if [ "$flavour" = fuzz ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_C_FLAGS="$prefix_map" "${xz_target_options[@]}"
+    cmake --build build -j"$jobs" --target liblzma
+    mkdir -p "$prefix/include" "$prefix/lib"
+    cp build/liblzma.a "$prefix/lib/"
+    cp -r src/liblzma/api/. "$prefix/include/"
+  else
+    ./configure --prefix="$prefix" "${xz_target_options[@]}" "${xz_options[@]}" CFLAGS="-Os $prefix_map"
+    make -j"$jobs"
+    make install
+  fi
+}
+
 log_base=$zipstart_logs/deps-$flavour
 [ -d "$sources" ] || run_step "downloading the Boost and POCO sources" "$zipstart_logs/sources.log" fetch_sources
+[ -d "$xz_sources" ] || run_step "downloading the xz-utils sources" "$zipstart_logs/xz-sources.log" fetch_xz_sources
 rm -rf "$scratch" "$prefix"
 mkdir -p "$scratch" "$prefix"
-declare -A library_names=([boost]=Boost [poco]=POCO)
+declare -A library_names=([boost]=Boost [poco]=POCO [xz]=liblzma)
 if [[ " ${libraries[*]} " == *" boost "* ]] && [ ! -x "$boost_engine" ]; then
   run_step "building Boost's build engine" "$zipstart_logs/boost-engine.log" build_boost_engine
 fi

@@ -90,12 +90,11 @@ def crc_cases(probe):
 
 
 def method_cases(probe):
-    cases = []
-    for method, label in ((zipfile.ZIP_BZIP2, "bzip2"), (zipfile.ZIP_LZMA, "lzma")):
-        cases.append(_case("method-%s.zip" % label, zip_bytes([("setup.exe", probe, DEFLATED), ("data/a.txt", README, method)]),
-                           1, "unsupported method: %s, another file" % label))
-        cases.append(_case("method-%s-target.zip" % label, zip_bytes([("setup.exe", probe, method)]),
-                           1, "unsupported method: %s, the target" % label))
+    bzip2 = zipfile.ZIP_BZIP2
+    cases = [_case("method-bzip2.zip", zip_bytes([("setup.exe", probe, DEFLATED), ("data/a.txt", README, bzip2)]), 1,
+                   "unsupported method: bzip2, another file"),
+             _case("method-bzip2-target.zip", zip_bytes([("setup.exe", probe, bzip2)]), 1,
+                   "unsupported method: bzip2, the target")]
     for method in (1, 9, 99):
         data = zip_bytes(base_entries(probe))
         e = z.entry(data, "data/table.bin")

@@ -3,6 +3,7 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
 #include "launcher/zip/structure.h"
+#include "lzma_streams.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"
 
@@ -59,9 +61,8 @@ class ExtractionTest : public testing::Test {
 };
 
 std::string readText(const fs::path& file) {
-  std::string text;
-  fs::ifstream(file, std::ios::binary) >> std::noskipws >> text;
-  return text;
+  fs::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST_F(ExtractionTest, WritesTheListedTreeWhateverTheLayout) {
@@ -142,6 +143,50 @@ TEST_F(ExtractionTest, RefusesDataThatIsNotWhatItsEntryLists) {
     if (fs::exists(written)) {
       EXPECT_LE(fs::file_size(written), structure.entries[0].uncompressedSize) << row.label;
     }
+    fs::remove_all(temp_.path() / "work");
+  }
+}
+
+TEST_F(ExtractionTest, DecodesLzmaEntriesAndRefusesStreamsThatDoNotEndAsListed) {
+  const std::string text = lzma_streams::text();
+  const fs::path workDir =
+      extract(zip_builder::build(
+                  {
+                      Entry("marker.txt", text).lzma(lzma_streams::kWithEndMarker, true),
+                      Entry("sized.txt", text).lzma(lzma_streams::kWithoutEndMarker, false),
+                      Entry("large-dictionary.txt", text).lzma(lzma_streams::kWithEndMarker, true, 0x5D, 1u << 30),
+                  })
+                  .bytes);
+  for (const char* name : {"marker.txt", "sized.txt", "large-dictionary.txt"})
+    EXPECT_EQ(readText(workDir / name), text) << name;
+  fs::remove_all(workDir);
+
+  struct Row {
+    const char* label;
+    Entry entry;
+    std::uint32_t listedSize;
+    std::string refusal;
+  };
+  const Entry entry("a.txt", text);
+  const std::uint32_t longer = static_cast<std::uint32_t>(text.size() + 1);
+  const std::vector<Row> rows = {
+      {"listed longer, no end marker", entry.lzma(lzma_streams::kWithoutEndMarker, false), longer,
+       "ends inside its LZMA stream"},
+      {"listed longer, the end marker comes first", entry.lzma(lzma_streams::kWithEndMarker, true), longer,
+       "no valid LZMA stream"},
+      {"cut short", entry.lzma(lzma_streams::kWithoutEndMarker.substr(0, 20), false),
+       static_cast<std::uint32_t>(text.size()), "ends inside its LZMA stream"},
+      {"a damaged byte", entry.lzma(std::string(lzma_streams::kWithEndMarker).replace(12, 1, "\xFF"), true),
+       static_cast<std::uint32_t>(text.size()), "its data"},
+  };
+  for (const Row& row : rows) {
+    zip_builder::Archive archive = zip_builder::build({row.entry});
+    for (const std::size_t at :
+         {archive.local[0] + local::kUncompressedSize, archive.central[0] + central::kUncompressedSize})
+      zip_builder::put32(archive.bytes, at, row.listedSize);
+    const zipstart::ZipStructure structure = zipstart::checkArchive(archive.bytes.data(), archive.bytes.size());
+    const std::string message = refusal(archive.bytes, structure);
+    EXPECT_NE(message.find(row.refusal), std::string::npos) << row.label << ": " << message;
     fs::remove_all(temp_.path() / "work");
   }
 }

@@ -37,6 +37,8 @@ TEST(NameCheckTest, RefusesNamesWindowsWouldWriteToTheSamePlace) {
         "STRASSE.txt"},
        ""},
       {"not portable", {"setup.exe", "CON.txt"}, "cannot write it"},
+      {"the reason names what is wrong", {"data/CON.txt"}, "\"CON.txt\" is a device name"},
+      {"a name marked as UTF-8 that is not", {"bad\xFF.txt"}, "not valid UTF-8"},
       {"exact duplicate", {"a.txt", "a.txt"}, "same place"},
       {"ASCII case", {"data/a.txt", "DATA/A.TXT"}, "same place"},
       {"Latin-1 case", {"\xC3\x84.txt", "\xC3\xA4.txt"}, "same place"},

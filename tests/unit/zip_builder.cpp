@@ -13,6 +13,9 @@ constexpr std::uint32_t kDeferred = 0xFFFFFFFF;
 constexpr std::uint16_t kDeferredCount = 0xFFFF;
 constexpr std::uint16_t kVersion = 20, kZip64Version = 45;
 constexpr std::uint16_t kDate1980 = 0x21;  // 1 January 1980, the format's first day
+constexpr std::uint16_t kDescriptorFlag = 8, kLzmaEndMarkerFlag = 2, kLzmaMethod = 14;
+// What Python's zipfile writes before the properties: the LZMA SDK's version 9.4, 5 bytes of them.
+const std::string kLzmaVersionAndSize("\x09\x04\x05\x00", 4);
 
 std::string le(std::uint64_t value, int bytes) {
   std::string text;
@@ -28,12 +31,14 @@ struct Written {
   std::uint64_t offset;  // of the local header, as the archive states it
 };
 
+std::uint16_t flagsOf(const Entry& entry) { return entry.flags | (entry.descriptor ? kDescriptorFlag : 0); }
+
 std::string localHeader(const Entry& entry, const Written& written) {
   const bool deferred = entry.descriptor;
   const std::uint64_t size = deferred ? 0 : entry.content.size(), compressed = deferred ? 0 : written.data.size();
   const std::string zip64 = entry.zip64Fields ? block(1, le(size, 8) + le(compressed, 8)) : "";
   const std::string extra = zip64 + entry.extra;
-  return "PK\x03\x04" + le(entry.zip64Fields ? kZip64Version : kVersion, 2) + le(deferred ? 8 : 0, 2) +
+  return "PK\x03\x04" + le(entry.zip64Fields ? kZip64Version : kVersion, 2) + le(flagsOf(entry), 2) +
          le(entry.method, 2) + le(0, 2) + le(kDate1980, 2) + le(deferred ? 0 : written.crc, 4) +
          le(entry.zip64Fields ? kDeferred : compressed, 4) + le(entry.zip64Fields ? kDeferred : size, 4) +
          le(entry.name.size(), 2) + le(extra.size(), 2) + entry.name + extra;
@@ -41,7 +46,8 @@ std::string localHeader(const Entry& entry, const Written& written) {
 
 std::string descriptor(const Entry& entry, const Written& written) {
   const int width = entry.zip64Fields ? 8 : 4;
-  return "PK\x07\x08" + le(written.crc, 4) + le(written.data.size(), width) + le(entry.content.size(), width);
+  return (entry.descriptorSignature ? "PK\x07\x08" : "") + le(written.crc, 4) + le(written.data.size(), width) +
+         le(entry.content.size(), width);
 }
 
 std::string centralRecord(const Entry& entry, const Written& written) {
@@ -49,8 +55,8 @@ std::string centralRecord(const Entry& entry, const Written& written) {
       entry.zip64Fields ? block(1, le(entry.content.size(), 8) + le(written.data.size(), 8) + le(written.offset, 8))
                         : "";
   const std::string extra = zip64 + entry.extra;
-  return "PK\x01\x02" + le(0x031E, 2) + le(entry.zip64Fields ? kZip64Version : kVersion, 2) +
-         le(entry.descriptor ? 8 : 0, 2) + le(entry.method, 2) + le(0, 2) + le(kDate1980, 2) + le(written.crc, 4) +
+  return "PK\x01\x02" + le(0x031E, 2) + le(entry.zip64Fields ? kZip64Version : kVersion, 2) + le(flagsOf(entry), 2) +
+         le(entry.method, 2) + le(0, 2) + le(kDate1980, 2) + le(written.crc, 4) +
          le(entry.zip64Fields ? kDeferred : written.data.size(), 4) +
          le(entry.zip64Fields ? kDeferred : entry.content.size(), 4) + le(entry.name.size(), 2) + le(extra.size(), 2) +
          le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(entry.zip64Fields ? kDeferred : written.offset, 4) +
@@ -83,7 +89,9 @@ Archive build(const std::vector<Entry>& entries, const Options& options) {
   const std::uint64_t base = options.offsetsCountPrefix ? 0 : options.prefix.size();
   std::vector<Written> written;
   for (const Entry& entry : entries) {
-    const std::string data = entry.method == 8 ? deflate(entry.content) : entry.content;
+    const std::string data = !entry.compressed.empty() ? entry.compressed
+                             : entry.method == 8       ? deflate(entry.content)
+                                                       : entry.content;
     written.push_back({data, crc32(entry.content), archive.bytes.size() - base});
     archive.local.push_back(archive.bytes.size());
     archive.bytes += localHeader(entry, written.back()) + data;
@@ -99,6 +107,14 @@ Archive build(const std::vector<Entry>& entries, const Options& options) {
   archive.bytes += endRecords(archive, entries.size(), directorySize, archive.directory - base, base, options);
   archive.bytes += options.padding;
   return archive;
+}
+
+Entry Entry::lzma(std::string stream, bool endMarker, std::uint8_t properties, std::uint32_t dictionary) const {
+  return with([&](Entry& e) {
+    e.method = kLzmaMethod;
+    e.flags |= endMarker ? kLzmaEndMarkerFlag : 0;
+    e.compressed = kLzmaVersionAndSize + static_cast<char>(properties) + le(dictionary, 4) + stream;
+  });
 }
 
 std::string deflate(const std::string& content) {

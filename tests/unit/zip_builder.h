@@ -21,6 +21,21 @@ struct Entry {
   Entry streamed() const {
     return with([](Entry& e) { e.descriptor = true; });
   }
+  // The data descriptor without its optional signature (Go's writer).
+  Entry unsignedDescriptor() const {
+    return with([](Entry& e) {
+      e.descriptor = true;
+      e.descriptorSignature = false;
+    });
+  }
+  // Method 14: `stream`, raw LZMA data of `content`, after a header with the LZMA properties
+  // `properties` (lc/lp/pb) and `dictionary`; general-purpose bit 1 set when it ends in a marker.
+  Entry lzma(std::string stream, bool endMarker, std::uint8_t properties = 0x5D,
+             std::uint32_t dictionary = 1u << 16) const;
+  // General-purpose flags besides the data descriptor's, in both headers.
+  Entry withFlags(std::uint16_t bits) const {
+    return with([&](Entry& e) { e.flags = bits; });
+  }
   // Sizes (and the central header's offset) deferred to Zip64 extra blocks.
   Entry zip64() const {
     return with([](Entry& e) { e.zip64Fields = true; });
@@ -37,7 +52,10 @@ struct Entry {
   std::string name;
   std::string content;
   std::uint16_t method = 0;
+  std::uint16_t flags = 0;
+  std::string compressed;  // the data as stored, when it is not made from `content`
   bool descriptor = false;
+  bool descriptorSignature = true;
   bool zip64Fields = false;
   std::string extra;
   std::string gapAfter;

@@ -9,6 +9,7 @@
 #include "launcher/zip/limits.h"
 #include "launcher/zip/methods.h"
 #include "launcher/zip/structure.h"
+#include "lzma_streams.h"
 #include "refusal.h"
 #include "zip_builder.h"
 
@@ -70,6 +71,16 @@ void putBoth32(Archive& a, std::size_t index, std::size_t local, std::size_t cen
   put32(a.bytes, a.central[index] + central, value);
 }
 
+// Where entry `index`'s data begins, its name being `name`.
+std::size_t dataAt(const Archive& a, std::size_t index, const std::string& name) {
+  return a.local[index] + local::kSize + name.size();
+}
+
+Archive lzmaArchive(std::uint8_t properties = 0x5D, std::uint32_t dictionary = 1u << 16) {
+  return zip_builder::build(
+      {Entry("setup.exe", lzma_streams::text()).lzma(lzma_streams::kWithEndMarker, true, properties, dictionary)});
+}
+
 void setEntryCounts(Archive& a, std::uint16_t count) {
   put16(a.bytes, a.end + end::kDiskEntries, count);
   put16(a.bytes, a.end + end::kEntries, count);
@@ -109,6 +120,28 @@ std::vector<Row> intactRows() {
        zip_builder::build({Entry("a/"), Entry("b/").deflated(), Entry("./"), Entry("a/x.txt", "x")}), ""},
       {"no entries", zip_builder::build({}), ""},
       {"other extra blocks", zip_builder::build({Entry("setup.exe", kProgram).zip64().withExtra(utBlock)}), ""},
+      {"data descriptors without their signature (Go)",
+       zip_builder::build({Entry("setup.exe", kProgram).unsignedDescriptor(),
+                           Entry("data/readme.txt", kText).deflated().unsignedDescriptor()}),
+       ""},
+      {"data descriptors without their signature, Zip64",
+       zip_builder::build({Entry("setup.exe", kProgram).unsignedDescriptor().zip64(),
+                           Entry("data/readme.txt", kText).deflated().unsignedDescriptor().zip64()}),
+       ""},
+      // The high byte names the writer's host; 6.3 is what LZMA entries declare, also on others.
+      {"version needed with a host byte (7-Zip on Unix) and 6.3",
+       edited(plain(),
+              [](Archive& a) {
+                putBoth16(a, 0, local::kVersionNeeded, central::kVersionNeeded, 0x0314);
+                putBoth16(a, 1, local::kVersionNeeded, central::kVersionNeeded, 63);
+              }),
+       ""},
+      {"LZMA with and without an end marker",
+       zip_builder::build({Entry("a.txt", lzma_streams::text()).lzma(lzma_streams::kWithEndMarker, true),
+                           Entry("b.txt", lzma_streams::text()).lzma(lzma_streams::kWithoutEndMarker, false),
+                           Entry("folder/").lzma(std::string(10, '\0'), true)}),
+       ""},
+      {"LZMA with a dictionary beyond the limit, for a file within it", lzmaArchive(0x5D, 1u << 30), ""},
   };
 }
 
@@ -191,8 +224,12 @@ std::vector<Row> disagreementRows() {
        "uncompressed size"},
       {"deferred local CRC neither zero nor the listed one",
        edited(descriptors, [](Archive& a) { put32(a.bytes, a.local[0] + local::kCrc, 1); }), "CRC"},
-      {"data descriptor without its signature", edited(descriptors, [](Archive& a) { a.bytes[a.local[1] - 16] = 'X'; }),
-       "no signature"},
+      {"data descriptor with a damaged signature",
+       edited(descriptors, [](Archive& a) { a.bytes[a.local[1] - 16] = 'X'; }), "data descriptor disagrees"},
+      {"data descriptor without its signature, CRC differs",
+       edited(zip_builder::build({Entry("setup.exe", kProgram).unsignedDescriptor(), Entry("b.txt", "b")}),
+              [](Archive& a) { a.bytes[a.local[1] - 12] ^= 1; }),
+       "data descriptor disagrees"},
       {"data descriptor CRC differs", edited(descriptors, [](Archive& a) { a.bytes[a.local[1] - 12] ^= 1; }),
        "data descriptor disagrees"},
       {"data descriptor size differs", edited(descriptors, [](Archive& a) { a.bytes[a.local[1] - 4] ^= 1; }),
@@ -228,9 +265,14 @@ std::vector<Row> extraFieldRows() {
   const Archive zip64 = zip64Archive();
   const std::string shortBlock("UT\x09\x00\x03\x01\x02", 7);
   return {
-      {"Zip64 block longer than its deferred fields",
-       edited(zip64, [](Archive& a) { put32(a.bytes, a.central[0] + central::kUncompressedSize, kProgram.size()); }),
-       "longer"},
+      // Commons Compress: both sizes and the offset, though the header defers only the sizes.
+      {"Zip64 block holding more than its deferred fields",
+       edited(zip64, [](Archive& a) { put32(a.bytes, a.central[0] + central::kLocalOffset, 0); }), ""},
+      // Read in order, the block's first value is taken for the compressed size, its second for
+      // the offset: that points into the entry's own header.
+      {"Zip64 block whose leading fields are not the deferred ones",
+       edited(zip64, [](Archive& a) { put32(a.bytes, a.central[1] + central::kUncompressedSize, kText.size()); }),
+       "local header"},
       // Python's zipfile keeps the real sizes in a local header whose block holds them too.
       {"local Zip64 block beside sizes of its own",
        edited(zip64,
@@ -266,10 +308,6 @@ std::vector<Row> claimRows() {
        "encrypted"},
       {"patch data", edited(base, [](Archive& a) { putBoth16(a, 0, local::kFlags, central::kFlags, 0x20); }), "patch"},
       {"bzip2", edited(base, [](Archive& a) { putBoth16(a, 0, local::kMethod, central::kMethod, 12); }), "method 12"},
-      {"version 6.3 needed",
-       edited(base, [](Archive& a) { put16(a.bytes, a.central[0] + central::kVersionNeeded, 63); }), "version 6.3"},
-      {"version 6.3 needed, local header",
-       edited(base, [](Archive& a) { put16(a.bytes, a.local[0] + local::kVersionNeeded, 63); }), "version 6.3"},
       {"stored sizes differ",
        edited(base,
               [](Archive& a) {
@@ -291,10 +329,39 @@ std::vector<Row> claimRows() {
   };
 }
 
+std::vector<Row> lzmaRows() {
+  const Archive base = lzmaArchive();
+  const std::uint32_t compressed = get32(base.bytes, base.central[0] + central::kCompressedSize);
+  // Enough data for 40 MiB within LZMA's ratio; the structure check reads no more than the header.
+  const Entry forty("big.bin", "x");
+  const Archive large =
+      edited(zip_builder::build({Entry(forty).lzma(std::string(6000, '\0'), true, 0x5D, 64u << 20)}),
+             [](Archive& a) { putBoth32(a, 0, local::kUncompressedSize, central::kUncompressedSize, 40u << 20); });
+  return {
+      {"LZMA properties of 4 bytes", edited(base, [](Archive& a) { a.bytes[dataAt(a, 0, "setup.exe") + 2] = 4; }),
+       "properties are 4 bytes"},
+      {"LZMA lc + lp above 4", lzmaArchive((2 * 5 + 1) * 9 + 4), "no valid lc/lp/pb"},
+      {"LZMA pb above 4", lzmaArchive(225), "no valid lc/lp/pb"},
+      {"LZMA window beyond the limit", large, "more than the launcher's 33554432"},
+      {"decoding beyond LZMA's ratio",
+       edited(base,
+              [&](Archive& a) {
+                putBoth32(a, 0, local::kUncompressedSize, central::kUncompressedSize,
+                          compressed * zipstart::zip::methodRule(zipstart::zip::method::kLzma)->maxRatio + 1);
+              }),
+       "beyond what LZMA can"},
+      {"LZMA data shorter than its header and range coder",
+       edited(base, [](Archive& a) { putBoth32(a, 0, local::kCompressedSize, central::kCompressedSize, 13); }),
+       "fewer bytes than any LZMA stream"},
+      {"LZMA folder with more than an empty stream",
+       zip_builder::build({Entry("folder/").lzma(std::string(11, '\0'), true)}), "folder entry that holds data"},
+  };
+}
+
 std::vector<Row> allRows() {
   std::vector<Row> rows;
-  for (const auto& group :
-       {intactRows(), endRecordRows(), zip64EndRows(), disagreementRows(), layoutRows(), extraFieldRows(), claimRows()})
+  for (const auto& group : {intactRows(), endRecordRows(), zip64EndRows(), disagreementRows(), layoutRows(),
+                            extraFieldRows(), claimRows(), lzmaRows()})
     rows.insert(rows.end(), group.begin(), group.end());
   return rows;
 }

@@ -7,8 +7,9 @@
 
 namespace zipstart {
 
-// checkZipStructure, then checkEntryNames: the description of an archive that can be written on
-// Windows exactly as it lists itself. Throws DamagedPayload naming the entry and the reason.
+// checkZipStructure, decodeStoredNames, then checkEntryNames: the description of an archive that
+// can be written on Windows exactly as it lists itself, every name in UTF-8. Throws DamagedPayload naming the entry and
+// the reason.
 ZipStructure checkArchive(const char* data, std::size_t size);
 
 }  // namespace zipstart

@@ -1,6 +1,7 @@
 #include "launcher/extraction/decoder.h"
 
 #include "launcher/extraction/deflate_decoder.h"
+#include "launcher/extraction/lzma_decoder.h"
 #include "launcher/extraction/stored_decoder.h"
 #include "launcher/zip/format.h"
 
@@ -12,6 +13,8 @@ std::unique_ptr<Decoder> makeDecoder(std::uint16_t method) {
       return std::make_unique<StoredDecoder>();
     case zip::method::kDeflated:
       return std::make_unique<DeflateDecoder>();
+    case zip::method::kLzma:
+      return std::make_unique<LzmaDecoder>();
     default:
       return nullptr;
   }

@@ -13,4 +13,8 @@ namespace zipstart {
 // neither climb nor change where a file lands) except as a file's last component.
 bool isPortableEntryName(const std::string& name);
 
+// Why `name` is not portable, for a refusal ("its name is not valid UTF-8, ...", "Windows cannot
+// write it under this name: "CON" is a device name"); empty when it is.
+std::string entryNameProblem(const std::string& name);
+
 }  // namespace zipstart

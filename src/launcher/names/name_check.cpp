@@ -31,7 +31,8 @@ void checkEntryNames(const std::vector<ZipEntry>& entries) {
   std::map<std::string, const ZipEntry*> places;
   std::map<std::string, const ZipEntry*> neededFolders;  // with an entry that needs each
   for (const ZipEntry& entry : entries) {
-    if (!isPortableEntryName(entry.name)) throw damagedEntry(entry.name, "Windows cannot write it under this name");
+    const std::string problem = entryNameProblem(entry.name);
+    if (!problem.empty()) throw damagedEntry(entry.name, problem);
     const std::string key = windowsPathKey(entry.name);
     const auto [place, isNew] = places.emplace(key, &entry);
     if (!isNew)

@@ -32,6 +32,7 @@ class ByteView {
   }
 
   // Field reads; `at` plus the field's width must lie inside (callers slice the record first).
+  std::uint8_t u8(std::size_t at) const { return *bytes(at); }
   std::uint16_t u16(std::size_t at) const { return readLe16(bytes(at)); }
   std::uint32_t u32(std::size_t at) const { return readLe32(bytes(at)); }
   std::uint64_t u64(std::size_t at) const { return readLe64(bytes(at)); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "launcher/zip/entry_claims.h"
+#include "launcher/zip/extra_field.h"
 #include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
@@ -20,18 +21,30 @@ ByteView recordAt(const ByteView& records, std::uint64_t at, std::uint64_t index
   return records.slice(at, length, what);
 }
 
+ByteView extraField(const ByteView& record) {
+  return record.slice(zip::central::kSize + record.u16(zip::central::kNameLength),
+                      record.u16(zip::central::kExtraLength), "extra field");
+}
+
+// A block of another version, or too short to hold a name, is one this reader does not know:
+// ignored, as other readers ignore it.
+std::optional<UnicodePath> unicodePathOf(const ByteView& extra, const std::string& entry) {
+  const std::optional<ByteView> block = extraBlock(extra, zip::unicode_path::kId, entry, "Unicode path");
+  if (!block || block->size() < zip::unicode_path::kName ||
+      block->u8(zip::unicode_path::kVersionAt) != zip::unicode_path::kVersion)
+    return std::nullopt;
+  return UnicodePath{block->u32(zip::unicode_path::kNameCrc),
+                     block->slice(zip::unicode_path::kName, block->size() - zip::unicode_path::kName, "name").text()};
+}
+
 // Sets the sizes and the local header's offset of `entry`, resolving the Zip64 block.
 void resolveLocation(const ByteView& record, const ByteView& bytes, const DirectoryLocation& directory,
                      ZipEntry& entry) {
-  const std::uint16_t nameLength = record.u16(zip::central::kNameLength);
-  Zip64Extra zip64(
-      record.slice(zip::central::kSize + nameLength, record.u16(zip::central::kExtraLength), "extra field"),
-      entry.name);
+  Zip64Extra zip64(extraField(record), entry.name);
   entry.uncompressedSize = zip64.resolve(record.u32(zip::central::kUncompressedSize), 8);
   entry.compressedSize = zip64.resolve(record.u32(zip::central::kCompressedSize), 8);
   const std::uint64_t localOffset = zip64.resolve(record.u32(zip::central::kLocalOffset), 8);
   const std::uint64_t disk = zip64.resolve(record.u16(zip::central::kDiskStart), 4);
-  zip64.requireAllTaken();
   if (disk != 0) throw damagedEntry(entry.name, "it lies on another disk");
   if (localOffset > bytes.size() - directory.base)
     throw damagedEntry(entry.name, "its local header offset lies outside the archive");
@@ -45,9 +58,9 @@ ZipEntry entryOf(const ByteView& record, const ByteView& bytes, const DirectoryL
   entry.flags = record.u16(zip::central::kFlags);
   entry.crc = record.u32(zip::central::kCrc);
   entry.isDirectory = !entry.name.empty() && entry.name.back() == zip::kFolderMarker;
+  entry.unicodePath = unicodePathOf(extraField(record), entry.name);
   resolveLocation(record, bytes, directory, entry);
   checkEntryClaims(entry);
-  checkVersionNeeded(entry.name, record.u16(zip::central::kVersionNeeded));
   return entry;
 }
 

@@ -4,7 +4,6 @@
 
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
-#include "launcher/zip/limits.h"
 #include "launcher/zip/methods.h"
 
 namespace zipstart {
@@ -14,17 +13,13 @@ namespace {
 constexpr std::uint16_t kEncryption =
     zip::flag::kEncrypted | zip::flag::kStrongEncryption | zip::flag::kMaskedDirectory;
 
-std::string versionText(std::uint16_t version) {
-  return std::to_string(version / 10) + "." + std::to_string(version % 10);
-}
-
 std::uint64_t largestDecoded(const zip::MethodRule& rule, std::uint64_t compressedSize) {
   constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
   return compressedSize > largest / rule.maxRatio ? largest : compressedSize * rule.maxRatio;
 }
 
 void checkSizes(const ZipEntry& entry, const zip::MethodRule& rule) {
-  if (entry.isDirectory && (entry.uncompressedSize != 0 || entry.compressedSize != rule.emptySize))
+  if (entry.isDirectory && (entry.uncompressedSize != 0 || entry.compressedSize > rule.emptySize))
     throw damagedEntry(entry.name, "a folder entry that holds data");
   if (entry.method == zip::method::kStored && entry.compressedSize != entry.uncompressedSize)
     throw damagedEntry(entry.name, "stored, yet its compressed and uncompressed sizes differ");
@@ -39,12 +34,6 @@ void checkSizes(const ZipEntry& entry, const zip::MethodRule& rule) {
 }
 
 }  // namespace
-
-void checkVersionNeeded(const std::string& entry, std::uint16_t versionNeeded) {
-  if (versionNeeded > limits::kMaxVersionNeeded)
-    throw damagedEntry(entry, "it needs ZIP version " + versionText(versionNeeded) + " to extract, newer than " +
-                                  versionText(limits::kMaxVersionNeeded));
-}
 
 void checkEntryClaims(const ZipEntry& entry) {
   if (entry.flags & kEncryption) throw damagedEntry(entry.name, "it is encrypted");

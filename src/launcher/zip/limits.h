@@ -13,9 +13,11 @@ namespace zipstart::limits {
 // count is checked before anything is allocated for the entries.
 inline constexpr std::uint64_t kMaxEntries = std::uint64_t{1} << 18;
 
-// "Version needed to extract" 4.5 (Zip64) is the newest the extractor reads: later versions stand
-// for compression methods and encryption that it does not support.
-inline constexpr std::uint16_t kMaxVersionNeeded = 45;
+// The largest window an LZMA entry may need: its dictionary, or its uncompressed size when that is
+// smaller (a distance never reaches back further). Each file thread decodes with a window of its
+// own, so eight threads hold 256 MiB at most, which the 32-bit process has beside a 1 GiB image.
+// 7-Zip's default dictionary is 16 MiB; larger ones are refused before anything is written.
+inline constexpr std::uint64_t kMaxLzmaWindow = std::uint64_t{32} << 20;
 
 // Bytes tolerated after the end record: tools that write to a pipe pad their output to a block
 // (bsdtar to 10 KiB), as ZIP readers tolerate. More than that is not padding.

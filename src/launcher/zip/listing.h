@@ -3,23 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zipstart {
 
+// The UTF-8 name that a writer which stored an entry's name in a code page added in a Unicode path
+// extra field, and the CRC-32 of the stored name bytes it was made from.
+struct UnicodePath {
+  std::uint32_t nameCrc = 0;
+  std::string name;
+};
+
 // One entry as the central directory lists it, once its local header (and data descriptor)
 // agreed with it. Offsets are into the bytes checked.
 struct ZipEntry {
-  std::string name;  // as stored; the launcher reads it as UTF-8
+  std::string name;  // as stored; in UTF-8 once checkArchive decoded it (names/stored_names.h)
   std::uint16_t method = 0;
   std::uint16_t flags = 0;
   std::uint32_t crc = 0;
   std::uint64_t compressedSize = 0;
   std::uint64_t uncompressedSize = 0;
-  std::uint64_t headerOffset = 0;  // of the local header
-  std::uint64_t dataOffset = 0;    // of the first byte of the (compressed) data
-  bool isDirectory = false;        // the name ends in '/'
+  std::uint64_t headerOffset = 0;          // of the local header
+  std::uint64_t dataOffset = 0;            // of the first byte of the (compressed) data
+  bool isDirectory = false;                // the name ends in '/'
+  std::optional<UnicodePath> unicodePath;  // from the central record's extra field
 };
 
 struct ZipStructure {

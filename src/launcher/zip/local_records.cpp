@@ -4,6 +4,7 @@
 #include <string>
 
 #include "launcher/zip/entry_claims.h"
+#include "launcher/zip/lzma_header.h"
 #include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
@@ -39,7 +40,6 @@ ByteView localHeader(const ByteView& bytes, const ZipEntry& entry) {
       bytes.slice(entry.headerOffset, zip::local::kSize + nameLength + fixed.u16(zip::local::kExtraLength), what);
   const std::string localName = header.slice(zip::local::kSize, nameLength, "name").text();
   if (localName != entry.name) throw damagedEntry(entry.name, "its local header names it \"" + localName + "\"");
-  checkVersionNeeded(entry.name, fixed.u16(zip::local::kVersionNeeded));
   requireField(entry, false, fixed.u16(zip::local::kFlags), entry.flags, "flags");
   requireField(entry, false, fixed.u16(zip::local::kMethod), entry.method, "method");
   return header;
@@ -59,21 +59,33 @@ bool compareSizes(const ByteView& header, const ZipEntry& entry) {
   return zip64.present();
 }
 
-// Checks the data descriptor at `at`; returns its size. It has 8-byte sizes after a local header
-// with a Zip64 block, 4-byte ones otherwise.
-std::uint64_t checkDescriptor(const ByteView& bytes, const ZipEntry& entry, std::uint64_t at, bool zip64) {
-  const std::uint64_t size = zip64 ? zip::descriptor::kZip64Size : zip::descriptor::kSize;
-  const ByteView descriptor = bytes.slice(at, size, aboutEntry(entry.name, "its data descriptor"));
-  // The extractor reads a signature before the fields, so one without it would be misread.
-  if (!descriptor.startsWith(zip::kDescriptorSignature))
-    throw damagedEntry(entry.name, "its data descriptor has no signature");
+// Whether the descriptor fields at `at` give the central directory's CRC and sizes; 8-byte sizes
+// after a local header with a Zip64 block, 4-byte ones otherwise.
+bool descriptorAgrees(const ByteView& bytes, const ZipEntry& entry, std::uint64_t at, bool zip64) {
+  const std::size_t size = zip64 ? zip::descriptor::kZip64FieldsSize : zip::descriptor::kFieldsSize;
+  if (!bytes.holds(at, size)) return false;
+  const ByteView fields = bytes.slice(at, size, "data descriptor");
   const std::size_t width = zip64 ? 8 : 4;
-  const auto sizeAt = [&](std::size_t field) { return zip64 ? descriptor.u64(field) : descriptor.u32(field); };
-  if (descriptor.u32(zip::descriptor::kCrc) != entry.crc ||
-      sizeAt(zip::descriptor::kCompressedSize) != entry.compressedSize ||
-      sizeAt(zip::descriptor::kCompressedSize + width) != entry.uncompressedSize)
-    throw damagedEntry(entry.name, "its data descriptor disagrees with the central directory");
-  return size;
+  const auto sizeAt = [&](std::size_t field) { return zip64 ? fields.u64(field) : fields.u32(field); };
+  return fields.u32(zip::descriptor::kCrc) == entry.crc &&
+         sizeAt(zip::descriptor::kCompressedSize) == entry.compressedSize &&
+         sizeAt(zip::descriptor::kCompressedSize + width) == entry.uncompressedSize;
+}
+
+// Checks the data descriptor at `at`; returns its size. Its signature is optional (Go's and some
+// Java writers leave it out), so the form is told as sound readers tell it: the signature followed
+// by fields that agree with the central directory, else fields right at `at` that agree. A CRC
+// that happens to equal the signature cannot mislead that, and whatever follows must still be the
+// next record.
+std::uint64_t checkDescriptor(const ByteView& bytes, const ZipEntry& entry, std::uint64_t at, bool zip64) {
+  const std::uint64_t fieldsSize = zip64 ? zip::descriptor::kZip64FieldsSize : zip::descriptor::kFieldsSize;
+  constexpr std::uint64_t kSignatureSize = sizeof zip::kDescriptorSignature;
+  const bool signedForm = bytes.holds(at, kSignatureSize) &&
+                          bytes.slice(at, kSignatureSize, "data descriptor").startsWith(zip::kDescriptorSignature);
+  if (signedForm && descriptorAgrees(bytes, entry, at + kSignatureSize, zip64)) return kSignatureSize + fieldsSize;
+  if (descriptorAgrees(bytes, entry, at, zip64)) return fieldsSize;
+  bytes.slice(at, (signedForm ? kSignatureSize : 0) + fieldsSize, aboutEntry(entry.name, "its data descriptor"));
+  throw damagedEntry(entry.name, "its data descriptor disagrees with the central directory");
 }
 
 // Checks the local header, data and descriptor of `entry`, sets its dataOffset and returns the
@@ -82,7 +94,8 @@ std::uint64_t checkLocalRecord(const ByteView& bytes, ZipEntry& entry) {
   const ByteView header = localHeader(bytes, entry);
   const bool zip64 = compareSizes(header, entry);
   entry.dataOffset = entry.headerOffset + header.size();
-  bytes.slice(entry.dataOffset, entry.compressedSize, aboutEntry(entry.name, "its data"));
+  const ByteView data = bytes.slice(entry.dataOffset, entry.compressedSize, aboutEntry(entry.name, "its data"));
+  if (entry.method == zip::method::kLzma) readLzmaHeader(data, entry);
   const std::uint64_t dataEnd = entry.dataOffset + entry.compressedSize;
   if ((entry.flags & zip::flag::kDataDescriptor) == 0) return dataEnd;
   return dataEnd + checkDescriptor(bytes, entry, dataEnd, zip64);

@@ -12,7 +12,7 @@ namespace zipstart {
 
 // Checks that every entry's local header lies where the entry says and agrees with it on name,
 // method, flags, CRC and sizes (a header that defers them to a data descriptor: zero or the same
-// values, and a descriptor with its signature that agrees); and that the local records lie back
+// values, and a descriptor, with or without its signature, that agrees); and that the local records lie back
 // to back from the first one to the central directory, neither overlapping nor leaving bytes
 // between them. Sets every dataOffset. Returns the offset of the first record (the directory's
 // when there are no entries). Throws DamagedPayload.

@@ -16,16 +16,18 @@ namespace zipstart {
 // - a central directory entry that does not lie inside the directory, or a directory holding
 //   more or fewer entries or bytes than the end record says;
 // - a local header that is missing, does not sit where its entry says, or disagrees with it on
-//   name, method, flags, CRC or sizes; a data descriptor that is missing or disagrees;
+//   name, method, flags, CRC or sizes; a data descriptor (signed or not) that is missing or
+//   disagrees;
 // - records that overlap, or bytes between the first local header and the end record that belong
 //   to no record (the extractor would read them as records);
-// - extra fields that are not a sequence of blocks, or Zip64 blocks of other sizes than their
-//   deferred fields call for;
-// - encrypted or patch entries, methods other than stored and deflated, versions newer than the
-//   extractor reads, multi-disk archives;
-// - sizes no entry can have: stored sizes that differ, a deflated size beyond deflate's largest
-//   ratio, a folder entry with data, more entries than limits::kMaxEntries.
-// Names are not judged here (see name_check.h). Allocates nothing before the entry count is
+// - extra fields that are not a sequence of blocks, two blocks of one kind, or Zip64 blocks too
+//   short for their deferred fields;
+// - encrypted or patch entries, methods other than stored, deflated and LZMA, LZMA headers the
+//   decoder cannot take or whose window exceeds limits::kMaxLzmaWindow, multi-disk archives;
+// - sizes no entry can have: stored sizes that differ, an uncompressed size beyond the method's
+//   largest ratio, a folder entry with data, more entries than limits::kMaxEntries.
+// "Version needed to extract" is not read (see entry_claims.h). Names are neither decoded nor
+// judged here (see stored_names.h, name_check.h). Allocates nothing before the entry count is
 // known to be possible.
 ZipStructure checkZipStructure(const char* data, std::size_t size);
 

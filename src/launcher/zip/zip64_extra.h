@@ -12,11 +12,14 @@ namespace zipstart {
 
 // The Zip64 block of one header's extra field. Its values are taken in the order of the fields
 // that defer to it (uncompressed size, compressed size, local header offset, disk number), one
-// for each field that holds 0xFFFF or 0xFFFFFFFF.
+// for each field that holds 0xFFFF or 0xFFFFFFFF. The block may hold more than those (Commons
+// Compress writes both sizes and the offset whenever it writes one): every reader takes the
+// deferred fields from its front and ignores the rest, and what it gives must still agree between
+// the local and the central record.
 class Zip64Extra {
  public:
-  // Throws DamagedPayload (naming `entry`) unless `extra` is exactly a sequence of blocks (2-byte
-  // id, 2-byte size, data) with at most one Zip64 block.
+  // Throws DamagedPayload (naming `entry`) unless `extra` is exactly a sequence of blocks (see
+  // extra_field.h) with at most one Zip64 block.
   Zip64Extra(const ByteView& extra, const std::string& entry);
 
   bool present() const { return present_; }
@@ -26,15 +29,12 @@ class Zip64Extra {
   // number (deferred by 0xFFFF). Throws DamagedPayload when the block is absent or too short.
   std::uint64_t resolve(std::uint64_t stored, std::size_t width);
 
-  // A local header's sizes, {uncompressed, compressed}. Its block may hold both sizes even where
-  // the header's own fields do not defer to it (Python's zipfile writes such blocks); a field that
-  // does not defer must then hold the block's value. Any other block must hold exactly what the
-  // deferred fields call for. Throws DamagedPayload otherwise.
+  // A local header's sizes, {uncompressed, compressed}. A local block of at least 16 bytes begins
+  // with both sizes, as the format asks (Python's zipfile writes them even where the header's own
+  // fields do not defer), and a header field that does not defer must repeat its value; a shorter
+  // block holds the deferred fields in order. Throws DamagedPayload when they disagree or the
+  // block is too short.
   std::pair<std::uint64_t, std::uint64_t> localSizes(std::uint32_t uncompressed, std::uint32_t compressed);
-
-  // Throws DamagedPayload unless every byte of the block was taken: the block must hold exactly
-  // what the deferred fields call for.
-  void requireAllTaken() const;
 
  private:
   std::string entry_;
