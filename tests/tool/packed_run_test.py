@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Packs payloads with `zipstart pack` into the real launcher and runs the result under Wine: the
 program it starts must see exactly the files, names, sizes and command line that went in, and
-the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP.
+the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP. Then
+every archive of tests/corpus/other_writers.py (as 7z, Python, Go, Java, WinZip and Windows write
+them): pack must take each sound one byte for byte, and /zipstart:extract must write exactly its
+tree; pack refuses the others with the reason the launcher gives (both run the same check), except
+data that only extraction reads, which the extraction then refuses, leaving nothing.
 
 usage: packed_run_test.py --packer ZIPSTART --stub LAUNCHER.exe --probe PROBE.exe
                           --run-launcher RUN-LAUNCHER.exe --wine-run WINE-RUN.sh [--image-checks]
@@ -18,6 +22,8 @@ import sys
 import tempfile
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus"))
+import other_writers  # noqa: E402
 from packing import ARCHIVE_ID, Packer, Report, payload, read_bytes, windows_path, write_tree, write_zip
 
 # Deterministic bytes that deflate cannot shrink.
@@ -122,6 +128,53 @@ def check_existing_zip(report, arguments, root):
         check_run(report, row, arguments, image, PAYLOAD, "")
 
 
+# What pack says of the archives the launcher refuses before it writes anything.
+WRITER_REFUSALS = {
+    "cp437-device-name.zip": '"COM\u00b2" is a device name',
+    "lzma-bad-properties.zip": "its LZMA properties byte 225 is no valid lc/lp/pb",
+}
+
+
+def tree_of(folder):
+    """(name with '/' separators, bytes) of every file below `folder`."""
+    files = []
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(directory, name)
+            files.append((os.path.relpath(path, folder).replace(os.sep, "/"), read_bytes(path)))
+    return sorted(files)
+
+
+def check_writer_archive(report, arguments, folder, case):
+    row = f"{case.label} ({case.file})"
+    archive = os.path.join(folder, case.file)
+    with open(archive, "wb") as out:
+        out.write(case.data)
+    image = os.path.join(folder, "Setup.exe")
+    done = Packer(arguments.packer).run("pack", archive, "--run", TARGET, "--stub", arguments.stub, "-o", image)
+    if case.file in WRITER_REFUSALS:
+        report.equal(f"{row}: pack refuses", 2, done.code)
+        report.check(f"{row}: pack's reason", WRITER_REFUSALS[case.file] in done.err, done.err)
+        return
+    if not report.equal(f"{row}: pack exit code (stderr {done.err!r})", 0, done.code):
+        return
+    destination = os.path.join(folder, "extracted")
+    extracted = subprocess.run([arguments.wine_run, image, f"/zipstart:extract={windows_path(destination)}"],
+                               capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
+    report.equal(f"{row}: /zipstart:extract exit code", case.exit_code, extracted.returncode)
+    expected = sorted(case.tree) if case.exit_code == 0 else []
+    found = tree_of(destination) if os.path.isdir(destination) else []
+    report.equal(f"{row}: the extracted tree", [(n, len(d), zlib.crc32(d)) for n, d in expected],
+                 [(n, len(d), zlib.crc32(d)) for n, d in found])
+
+
+def check_other_writers(report, arguments, root):
+    for case in other_writers.all_cases(read_bytes(arguments.probe)):
+        folder = os.path.join(root, "writers", case.file)
+        os.makedirs(folder)
+        check_writer_archive(report, arguments, folder, case)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--packer", "--stub", "--probe", "--run-launcher", "--wine-run"):
@@ -132,6 +185,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zipstart-packed-run-") as root:
         check_folder(report, arguments, root)
         check_existing_zip(report, arguments, root)
+        check_other_writers(report, arguments, root)
     return report.finish()
 
 
