@@ -16,10 +16,12 @@ Prints every failing row and ends with "N passed, M failed"; exits 1 if anything
 """
 import argparse
 import hashlib
+import io
 import os
 import subprocess
 import sys
 import tempfile
+import zipfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus"))
@@ -158,6 +160,9 @@ def check_writer_archive(report, arguments, folder, case):
         return
     if not report.equal(f"{row}: pack exit code (stderr {done.err!r})", 0, done.code):
         return
+    entries = len(zipfile.ZipFile(io.BytesIO(case.data)).infolist())
+    inspected = Packer(arguments.packer).run("inspect", image)
+    report.check(f"{row}: inspect's entries", f"entries: {entries}\n" in inspected.out, inspected.out)
     destination = os.path.join(folder, "extracted")
     extracted = subprocess.run([arguments.wine_run, image, f"/zipstart:extract={windows_path(destination)}"],
                                capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
