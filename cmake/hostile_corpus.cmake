@@ -7,7 +7,7 @@
 # or files it waits for besides, such as the target that builds <program>.
 function(zipstart_add_hostile_corpus dir program)
   set(tests ${PROJECT_SOURCE_DIR}/tests)
-  file(GLOB generator CONFIGURE_DEPENDS ${tests}/corpus/*.py ${tests}/fuzz/regressions/*)
+  file(GLOB generator CONFIGURE_DEPENDS ${tests}/corpus/*.py ${tests}/corpus/go_writer/*.go ${tests}/fuzz/regressions/*)
   add_custom_command(OUTPUT ${dir}/cases.tsv
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
     COMMAND /usr/bin/python3 -B ${tests}/make_hostile_archives.py ${program} ${dir}

@@ -18,6 +18,8 @@ packages=(
   # Windows Installer packages for the tests that start them
   wixl
   zip unzip p7zip-full libarchive-tools xz-utils bzip2
+  # Go, whose archive/zip writes some of the archives the compatibility tests read
+  golang-go
   # POCO's zlib for the Windows builds; the benchmark's native floor and its chart
   libz-mingw-w64-dev zlib1g-dev python3-matplotlib
   # the peer the benchmark times under the same Wine: self-extractors made with makensis

@@ -1,9 +1,9 @@
 """Sound archives as the other tools authors use write them, each with the tree it must extract
 to, and the few refusals among them whose reason pack must give as the launcher does. Made with
-the real tools where Debian has them (7z, Python's zipfile), else field by field as those writers
-lay them out (Go's and Java's unsigned data descriptors, 7-Zip's host byte, Commons Compress's
-Zip64 blocks, the code page 437 names and Unicode path fields of Windows' compressed folders and
-WinZip)."""
+the real tools where Debian has them (7z, Info-ZIP's zip, Python's zipfile, Go's archive/zip),
+else field by field as those writers lay them out (Java's unsigned data descriptors, 7-Zip's host
+byte, Commons Compress's Zip64 blocks, the code page 437 names and Unicode path fields of Windows'
+compressed folders and WinZip)."""
 import io
 import os
 import struct
@@ -67,14 +67,43 @@ def _name_cases(probe):
     entries = [setup] + [RawEntry(stored, README) for stored, _ in cp437]
     cases.append(Case("cp437-names.zip", 0, "names in code page 437 (Windows' compressed folders)",
                       tree=[("setup.exe", probe)] + [(name, README) for _, name in cp437], data=archive(entries)))
-    utf8 = [setup, RawEntry("Z\u00fcrich/\u03a9.txt".encode(), README)]
-    cases.append(Case("utf8-without-flag.zip", 0, "UTF-8 names without the flag (macOS, Go, Linux zip)",
-                      tree=[("setup.exe", probe), ("Z\u00fcrich/\u03a9.txt", README)], data=archive(utf8)))
     winzip = [setup, RawEntry(b"___.txt", README, extra=unicode_path_block(b"___.txt", japanese.encode())), stale]
     cases.append(Case("unicode-path.zip", 0, "Unicode path fields, one made for another name (WinZip)",
                       tree=[("setup.exe", probe), (japanese, README), ("\u00c4.txt", b"stale")], data=archive(winzip)))
     device = [setup, RawEntry(b"COM\xfd", b"device")]
     cases.append(Case("cp437-device-name.zip", 1, "a device name in code page 437 (COM\u00b2)", data=archive(device)))
+    return cases
+
+
+def _write_tree(folder, tree):
+    for name, data in tree:
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(data)
+
+
+def _tool_output(command, folder):
+    """What `command`, run in `folder`, writes to stdout; Go's build cache goes beside the folder."""
+    cache = os.path.join(os.path.dirname(folder), "go-cache")
+    environment = dict(os.environ, LC_ALL="C.UTF-8", TZ="UTC", GOCACHE=cache)
+    return subprocess.run(command, cwd=folder, env=environment, check=True, stdout=subprocess.PIPE).stdout
+
+
+def _tool_cases(probe):
+    """Non-ASCII names as Info-ZIP's zip on Linux writes them (UTF-8, no flag) and as Go does
+    (UTF-8, flagged, every entry streamed)."""
+    tree = [("setup.exe", probe), ("Z\u00fcrich/\u03a9 \u65e5\u672c.txt", README), ("data/readme.txt", README)]
+    go_writer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "go_writer", "main.go")
+    cases = []
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = os.path.join(scratch, "tree")
+        _write_tree(folder, tree)
+        for file, label, maker, command in (
+                ("zip-utf8-names.zip", "Info-ZIP zip: UTF-8 names without the flag", "zip",
+                 ["zip", "-q", "-X", "-r", "-", "."]),
+                ("go.zip", "Go archive/zip: streamed, UTF-8 names flagged", "go", ["go", "run", go_writer, "."])):
+            cases.append(Case(file, 0, label, maker=maker, tree=tree, data=_tool_output(command, folder)))
     return cases
 
 
@@ -93,11 +122,7 @@ def _7z_lzma_stream(folder, name, data):
 
 
 def _zip_with_7z(folder, tree, file, options):
-    for name, data in tree:
-        path = os.path.join(folder, "tree", name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(data)
+    _write_tree(os.path.join(folder, "tree"), tree)
     output = os.path.join(folder, file)
     subprocess.run(["7z", "a", "-tzip", *options, "-bd", "-bso0", output, "."], cwd=os.path.join(folder, "tree"),
                    check=True)
@@ -136,4 +161,4 @@ def _lzma_cases(probe):
 
 
 def all_cases(probe):
-    return _layout_cases(probe) + _name_cases(probe) + _lzma_cases(probe)
+    return _layout_cases(probe) + _name_cases(probe) + _tool_cases(probe) + _lzma_cases(probe)
