@@ -3,8 +3,8 @@
 program it starts must see exactly the files, names, sizes and command line that went in, and
 the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP. Then
 every archive of tests/corpus/other_writers.py (as 7z, Python, Go, Java, WinZip and Windows write
-them): pack must take each sound one byte for byte, and /zipstart:extract must write exactly its
-tree; pack refuses the others with the reason the launcher gives (both run the same check), except
+them): pack must take each sound one byte for byte, /zipstart:check must pass it and
+/zipstart:extract must write exactly its tree; pack refuses the others with the reason the launcher gives (both run the same check), except
 data that only extraction reads, which the extraction then refuses, leaving nothing.
 
 usage: packed_run_test.py --packer ZIPSTART --stub LAUNCHER.exe --probe PROBE.exe
@@ -163,6 +163,9 @@ def check_writer_archive(report, arguments, folder, case):
     entries = len(zipfile.ZipFile(io.BytesIO(case.data)).infolist())
     inspected = Packer(arguments.packer).run("inspect", image)
     report.check(f"{row}: inspect's entries", f"entries: {entries}\n" in inspected.out, inspected.out)
+    checked = subprocess.run([arguments.wine_run, image, "/zipstart:check"], capture_output=True,
+                             timeout=RUN_TIMEOUT_SECONDS)
+    report.equal(f"{row}: /zipstart:check exit code", case.exit_code, checked.returncode)
     destination = os.path.join(folder, "extracted")
     extracted = subprocess.run([arguments.wine_run, image, f"/zipstart:extract={windows_path(destination)}"],
                                capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
