@@ -5,10 +5,11 @@
 #   ZIPSTART_BUILD_IDENTITY     "zipstart 1.0.0 (Boost 1.74.0, POCO 1.11.0, zlib 1.2.13)": what
 #                               the author tool links, which its --version prints
 # Each list is read from the links of this tree's own targets, so a library linked later is named
-# without an edit here. A library comes as an imported target of its package (find_package),
-# whose <Package>_VERSION_STRING or <Package>_VERSION names its version; what those libraries
-# link in turn is theirs to name, and plain names and files (the system's import libraries) are
-# not libraries of ours.
+# without an edit here. A library comes as an imported target of its package (find_package, or
+# pkg_check_modules' PkgConfig::<PREFIX>), whose <Package>_VERSION_STRING or <Package>_VERSION
+# names its version; an imported library that is neither stops the configuration. What those
+# libraries link in turn is theirs to name, and plain names and files (the system's import
+# libraries) are not libraries of ours.
 set(ZIPSTART_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 include_directories(${ZIPSTART_GENERATED_DIR})
 
@@ -16,6 +17,8 @@ include_directories(${ZIPSTART_GENERATED_DIR})
 set(zipstart_library_name_ZLIB zlib)
 set(zipstart_library_name_Poco POCO)
 set(zipstart_library_name_LibLZMA liblzma)
+set(zipstart_library_name_LIBLZMA liblzma)
+set(zipstart_library_name_ZSTD zstd)
 
 # The version of the package behind namespace `package`, from the variables find_package set.
 function(zipstart_package_version package out)
@@ -38,10 +41,21 @@ function(zipstart_collect_libraries item out seen)
     return()
   endif()
   list(APPEND ${seen} ${item})
+  set(package)
   get_target_property(imported ${item} IMPORTED)
   get_target_property(type ${item} TYPE)
-  if(imported AND NOT type STREQUAL INTERFACE_LIBRARY AND item MATCHES "^([^:]+)::")
+  # pkg_check_modules(PREFIX IMPORTED_TARGET ...) names its target PkgConfig::PREFIX and its
+  # version PREFIX_VERSION.
+  if(item MATCHES "^PkgConfig::(.+)$")
     set(package ${CMAKE_MATCH_1})
+  elseif(item MATCHES "^([^:]+)::")
+    set(package ${CMAKE_MATCH_1})
+  endif()
+  if(imported AND NOT type STREQUAL INTERFACE_LIBRARY AND NOT package)
+    message(FATAL_ERROR "The build identity cannot name the imported library ${item}: import it as "
+                        "<Package>::${item}, with <Package>_VERSION set")
+  endif()
+  if(imported AND (NOT type STREQUAL INTERFACE_LIBRARY OR item MATCHES "^PkgConfig::") AND package)
     zipstart_package_version(${package} version)
     set(name ${package})
     if(DEFINED zipstart_library_name_${package})
