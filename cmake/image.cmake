@@ -4,10 +4,21 @@
 # Windows (4.0) and a 2 MiB stack. A stack or heap size is a comma-separated pair, which -Wl would
 # split into two arguments, so those go through -Xlinker; SHELL: keeps each -Xlinker next to its
 # value when CMake de-duplicates options.
+# The load configuration's symbol as the linker sees it: i686 names C symbols with a leading
+# underscore.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(ZIPSTART_LOAD_CONFIGURATION_SYMBOL __load_config_used)
+else()
+  set(ZIPSTART_LOAD_CONFIGURATION_SYMBOL _load_config_used)
+endif()
+
 function(zipstart_add_launcher_image target)
   add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/src/platform/win_main.cpp
-                 ${PROJECT_SOURCE_DIR}/src/platform/load_configuration.cpp ${ARGN})
+                 ${PROJECT_SOURCE_DIR}/src/platform/load_configuration.cpp
+                 ${PROJECT_SOURCE_DIR}/src/platform/terminate_handler.cpp ${ARGN})
   target_link_libraries(${target} PRIVATE zipstart_platform)
+  # Linked with link-time optimisation (see the top CMakeLists.txt).
+  set_target_properties(${target} PROPERTIES ZIPSTART_LAUNCHER_IMAGE ON)
   target_link_options(${target} PRIVATE
     -municode -mwindows -static -static-libgcc -static-libstdc++
     # Vista (6.0), the oldest system the manifest declares support for.
@@ -27,6 +38,12 @@ function(zipstart_add_launcher_image target)
     # delay-load stubs' symbols after the import library's full path, which lies in the build
     # directory. Builds meant for a debugger keep their symbols.
     $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>
+    # Only what is called: Boost is compiled with a section per function and object
+    # (scripts/build-deps.sh). Nothing calls the load configuration, which the loader finds
+    # through the header, so it is kept by name.
+    -Wl,--gc-sections -Wl,--require-defined=${ZIPSTART_LOAD_CONFIGURATION_SYMBOL}
+    # Link-time optimisation across the project's code, for size.
+    -flto=auto -Os
     # Where the load configuration's address is read after linking (below).
     -Wl,-Map,$<TARGET_FILE:${target}>.map)
   # ld 2.40 links the load configuration (src/platform/load_configuration.cpp) in, but leaves the

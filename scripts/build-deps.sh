@@ -80,9 +80,12 @@ case $target in
 esac
 
 # What Boost is in every build: three libraries, static, and a locale library whose backends are
-# the Windows one and the standard library's (no ICU, no iconv).
+# the Windows one and the standard library's (no ICU, no iconv). Compiled for size, each function
+# and object in a section of its own, so that the launcher's link (--gc-sections) keeps only what
+# it calls: 348 KiB of the launcher were Boost code it never ran.
 boost_options=(
-  link=static runtime-link=static threading=multi variant=release
+  link=static runtime-link=static threading=multi variant=release optimization=space
+  "cxxflags=-ffunction-sections -fdata-sections"
   --with-filesystem --with-system --with-locale
   boost.locale.icu=off boost.locale.iconv=off boost.locale.posix=off
   boost.locale.winapi=on boost.locale.std=on
@@ -120,17 +123,23 @@ if [ -z "$boost_version" ] || [ -z "$poco_version" ] || [ -z "$xz_version" ]; th
   exit 1
 fi
 
-# Small changes to POCO, each named after what it does and explained at its top.
+# Small changes to Boost and POCO, each named after what it does and explained at its top.
+boost_patches=("$script_dir"/patches/boost-*.patch)
 poco_patches=("$script_dir"/patches/poco-*.patch)
 
 # What decides a flavour's build, and nothing else: the code of its flavour function and of the
-# build steps of its libraries, those libraries' options and the unity-build switch, its recipe files, the POCO patches, the
+# build steps of its libraries, those libraries' options and the unity-build switch, its recipe files, the patches of its libraries, the
 # source versions, the versions its flavour names and the compiler. Whatever else a build comes to
 # read belongs in its flavour's recipe.
 build_key() {
   declare -f "$flavour_function" "${libraries[@]/#/build_}"
   declare -p "${libraries[@]/%/_options}" poco_unity_build
-  cat "${recipe[@]}" "${poco_patches[@]}"
+  cat "${recipe[@]}"
+  local library patches patch
+  for library in "${libraries[@]}"; do
+    patches="${library}_patches[@]"
+    for patch in "${!patches}"; do cat "$patch"; done
+  done
   echo "$flavour $boost_version $poco_version $xz_version ${key_extras:-}"
   "$compiler" --version | head -n 1
 }
@@ -188,6 +197,8 @@ build_boost() {
   mkdir "$scratch/boost-src"
   tar xf "$sources"/boost1.74_*.orig.tar.xz -C "$scratch/boost-src" --strip-components=1
   cd "$scratch/boost-src"
+  local patch
+  for patch in "${boost_patches[@]}"; do patch -p1 --batch --forward <"$patch"; done
   echo "$boost_toolset" >user-config.jam
   "$boost_engine" -j"$jobs" -q --user-config=user-config.jam \
     "${boost_target_options[@]}" "${boost_options[@]}" cxxflags="$prefix_map" stage

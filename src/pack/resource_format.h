@@ -30,6 +30,7 @@ inline constexpr std::size_t kDataAlignment = 8;
 inline constexpr int kLevels = 3;
 
 inline constexpr std::uint16_t kTypeIcon = 3;
+inline constexpr std::uint16_t kTypeRawData = 10;  // RT_RCDATA
 inline constexpr std::uint16_t kTypeGroupIcon = 14;
 inline constexpr std::uint16_t kTypeVersion = 16;
 inline constexpr std::uint16_t kTypeManifest = 24;

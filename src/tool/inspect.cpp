@@ -1,5 +1,9 @@
 #include "tool/inspect.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
@@ -28,8 +32,6 @@ namespace {
 
 constexpr const wchar_t* kSystemDirectoryPlaceholder = L"<system directory>";
 constexpr const wchar_t* kWorkDirPlaceholder = L"<working directory>";
-// Where the launcher image keeps its build identity, which packing leaves as it is.
-constexpr const char* kBuildIdentityKey = "PrivateBuild";
 
 struct LauncherFile {
   PeImage image;
@@ -81,10 +83,21 @@ std::vector<std::pair<std::string, std::string>> versionStrings(const ResourceTr
 }
 
 // Which zipstart and libraries built the stub; stubs older than the build identity have none.
-std::string stubIdentity(const std::vector<std::pair<std::string, std::string>>& strings) {
-  for (const auto& [key, value] : strings)
-    if (key == kBuildIdentityKey) return visibleText(value);
-  return "unknown (no build identity)";
+std::string stubIdentity(const ResourceTree& tree) {
+  const ResourceData* identity = tree.find(rsrc::kTypeRawData, IDR_BUILD_IDENTITY, rsrc::kLanguageNeutral);
+  return identity == nullptr ? "unknown (no build identity)" : visibleText(textOf(identity));
+}
+
+// One line per manifest with the execution level it asks for, and a warning when they differ:
+// which manifest applies is then Windows' choice by the user's language.
+void printManifestLevels(const ResourceTree& tree, std::ostream& out) {
+  const std::map<std::uint16_t, std::optional<std::string>> levels = manifestLevels(tree);
+  for (const auto& [language, level] : levels)
+    out << "manifest " << language << " elevation: " << (level ? escapedText(*level) : "none readable") << "\n";
+  if (levels.size() > 1 && std::any_of(levels.begin(), levels.end(),
+                                       [&](const auto& entry) { return entry.second != levels.begin()->second; }))
+    out << "warning: the manifests ask for different elevations: Windows picks one by the user's language "
+           "(pack --elevation sets one level in all)\n";
 }
 
 // The archive's bytes inside the mapped image; null when the resource does not lie in the file.
@@ -127,13 +140,14 @@ int inspect(const fs::path& file, std::ostream& out) {
   out << "image size: " << mapped.size() << " bytes\n";
   out << "stub size: " << mapped.size() - archiveSize - target.size() - arguments.size() - progressTitle.size()
       << " bytes\n";
-  out << "stub: " << stubIdentity(strings) << "\n";
+  out << "stub: " << stubIdentity(launcher.tree) << "\n";
   out << "archive size: " << archiveSize << " bytes\n";
   out << "archive sha256: " << sha256(archive, archiveSize) << "\n";
   out << "target: " << escapedText(target) << "\n";
   out << "arguments: " << (launcher.arguments == nullptr ? "(missing resource)" : escapedText(arguments)) << "\n";
   out << "progress window: " << (launcher.progressTitle == nullptr ? "none" : escapedText(progressTitle)) << "\n";
   for (const auto& [key, value] : strings) out << "version " << key << ": " << escapedText(value) << "\n";
+  printManifestLevels(launcher.tree, out);
   out << "signature: " << (launcher.image.isSigned() ? "present" : "none") << "\n";
   out << "switches: " << switchList() << "\n";
   try {

@@ -1,6 +1,7 @@
 #include "tool/launcher_resources.h"
 
 #include "launcher/seam/resource_ids.h"
+#include "pack/pack_error.h"
 #include "pack/resource_format.h"
 
 namespace zipstart {
@@ -41,6 +42,35 @@ void setPayload(ResourceTree& tree, ResourceData archive, const std::string& tar
   tree.set(payloadType(), IDR_ARGUMENTS, rsrc::kLanguageNeutral, ResourceData(bytesOf(argumentText)));
   if (progressTitle)
     tree.set(payloadType(), IDR_PROGRESS_TITLE, rsrc::kLanguageNeutral, ResourceData(bytesOf(*progressTitle)));
+}
+
+std::map<std::uint16_t, std::optional<std::string>> manifestLevels(const ResourceTree& tree) {
+  std::map<std::uint16_t, std::optional<std::string>> levels;
+  const ResourceTree::Languages* manifests = tree.find(rsrc::kTypeManifest, kProcessManifestId);
+  if (manifests == nullptr) return levels;
+  for (const auto& [language, data] : *manifests) {
+    try {
+      levels[language] = manifestExecutionLevel(data.read());
+    } catch (const ImageFormatError&) {
+      levels[language] = std::nullopt;
+    }
+  }
+  return levels;
+}
+
+void setExecutionLevel(ResourceTree& tree, ExecutionLevel level) {
+  const ResourceTree::Languages* manifests = tree.find(rsrc::kTypeManifest, kProcessManifestId);
+  if (manifests == nullptr) return;
+  ResourceTree::Languages changed;
+  for (const auto& [language, data] : *manifests) {
+    try {
+      changed.emplace(language, ResourceData(withExecutionLevel(data.read(), level), data.codePage()));
+    } catch (const ImageFormatError& error) {
+      throw ImageFormatError("the stub's manifest in language " + std::to_string(language) +
+                             " cannot take --elevation: " + error.what());
+    }
+  }
+  for (auto& [language, data] : changed) tree.set(rsrc::kTypeManifest, kProcessManifestId, language, std::move(data));
 }
 
 }  // namespace zipstart

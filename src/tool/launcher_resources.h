@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "pack/execution_level.h"
 #include "pack/resource_tree.h"
 
 namespace zipstart {
@@ -28,5 +30,14 @@ const ResourceData* payloadResource(const ResourceTree& tree, int id);
 // no window.
 void setPayload(ResourceTree& tree, ResourceData archive, const std::string& target,
                 const std::optional<std::string>& arguments, const std::optional<std::string>& progressTitle);
+
+// The execution level of each process manifest, by language: its level attribute as written, or
+// none when the manifest names no level that can be read.
+std::map<std::uint16_t, std::optional<std::string>> manifestLevels(const ResourceTree& tree);
+
+// Writes `level` into every process manifest, leaving the rest of each as it is. Throws
+// ImageFormatError, naming the manifest's language, when one has no level to replace; the tree
+// is then unchanged.
+void setExecutionLevel(ResourceTree& tree, ExecutionLevel level);
 
 }  // namespace zipstart

@@ -166,6 +166,7 @@ void packInto(const PackOptions& options, const fs::path& scratchArchive, const 
              options.progressTitle);
   applyVersionFields(tree, options.version);
   applyIcon(tree, options.icon);
+  if (options.elevation) setExecutionLevel(tree, *options.elevation);
   writeImage(image, tree, scratchImage);
 }
 

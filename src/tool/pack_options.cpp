@@ -15,6 +15,12 @@ namespace {
 
 using Setter = std::function<void(PackOptions&, const std::string&)>;
 
+ExecutionLevel executionLevel(const std::string& name) {
+  const std::optional<ExecutionLevel> level = executionLevelNamed(name);
+  if (!level) throw ToolError("--elevation must be one of " + executionLevelNames(", ") + ", not \"" + name + "\"");
+  return *level;
+}
+
 const std::map<std::string, Setter>& valueOptions() {
   static const std::map<std::string, Setter> options = {
       {"--run", [](PackOptions& o, const std::string& v) { o.target = v; }},
@@ -28,6 +34,7 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--version", [](PackOptions& o, const std::string& v) { o.version.version = v; }},
       {"--icon", [](PackOptions& o, const std::string& v) { o.icon = boost::filesystem::path(v); }},
       {"--progress", [](PackOptions& o, const std::string& v) { o.progressTitle = v; }},
+      {"--elevation", [](PackOptions& o, const std::string& v) { o.elevation = executionLevel(v); }},
   };
   return options;
 }

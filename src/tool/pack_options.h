@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pack/execution_level.h"
+
 namespace zipstart {
 
 // Replacements for the version block; an absent field keeps the stub's value.
@@ -26,13 +28,14 @@ struct PackOptions {
   VersionFields version;
   std::optional<boost::filesystem::path> icon;
   std::optional<std::string> progressTitle;  // UTF-8, one line: the launcher shows a progress window
+  std::optional<ExecutionLevel> elevation;   // written into every manifest; none keeps the stub's
   bool helpAsked = false;                    // --help or -h: nothing else was read
 };
 
 // Parses the arguments after "pack" (UTF-8); stops at --help or -h. Throws UsageError for an
 // unknown option or a missing value, else ToolError naming the first problem: a missing payload,
-// a second payload, a malformed --version, a --progress title that is empty or not one line, or
-// text that is not UTF-8.
+// a second payload, a malformed --version, an --elevation that names no level, a --progress title that is empty or not
+// one line, or text that is not UTF-8.
 PackOptions parsePackOptions(const std::vector<std::string>& arguments);
 
 // True for the options that ask for the usage: --help and -h.

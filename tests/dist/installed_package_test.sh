@@ -19,11 +19,13 @@ deb_name=zipstart_${version}_amd64.deb
 zip_name=zipstart-$version-windows.zip
 
 # What every setup made from the product launcher says of its stub: the launcher's build identity.
-stub_line="stub: $(/usr/bin/python3 -c '
-import sys, pefile
-pe = pefile.PE(sys.argv[1])
-print(next(table.entries[b"PrivateBuild"].decode() for info in pe.FileInfo for block in info
-           for table in getattr(block, "StringTable", [])))' "$product/launcher.exe")"
+stub_line="stub: $(/usr/bin/python3 -B -c '
+import sys
+sys.path.insert(0, sys.argv[2])
+import pefile
+from identity_checks import read_identity
+from resources import read_resources
+print(read_identity(read_resources(pefile.PE(sys.argv[1]))))' "$product/launcher.exe" "$tree/tests/image")"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

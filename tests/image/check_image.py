@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reads the built launcher images and checks what Windows and deployment tools see in them:
-headers, resources, manifests, version, icon, imports and load configuration.
+headers, resources, manifests, version, build identity, icon, imports and load configuration.
 
 usage: check_image.py LAUNCHER.exe PACKED.exe
 The first is the bare launcher (no payload), the second one with a payload written in.
@@ -14,6 +14,7 @@ import pefile
 
 import header_checks
 import icon_checks
+import identity_checks
 import import_checks
 import load_config_checks
 import manifest_checks
@@ -22,8 +23,8 @@ import version_checks
 from report import Row, Tally
 from resources import read_resources
 
-CHECKS = (header_checks, resource_checks, manifest_checks, version_checks, icon_checks, import_checks,
-          load_config_checks)
+CHECKS = (header_checks, resource_checks, manifest_checks, version_checks, identity_checks, icon_checks,
+          import_checks, load_config_checks)
 
 
 @dataclass

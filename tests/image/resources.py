@@ -1,5 +1,6 @@
 """The resource tree of an image, flattened to (type, id, language) keys and their bytes."""
 RT_ICON = 3
+RT_RCDATA = 10
 RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24

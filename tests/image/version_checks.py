@@ -1,16 +1,11 @@
-"""The version resource: the tree's version in the fixed part and in one German/Unicode string
-table, with the build's identity as its private build string."""
-import os
-import re
-
+"""The version resource as the launcher ships it: version 1.0.0.1 in the fixed part, no flags (a
+setup is no private or special build of its author's), and one German/Unicode string table of
+exactly eight strings. A release changes the numbers here on purpose."""
 from report import Row
 
-with open(os.path.join(os.path.dirname(__file__), "..", "..", "VERSION"), encoding="ascii") as version_file:
-    VERSION = version_file.readline().strip()
-MAJOR, MINOR, PATCH = (int(part) for part in VERSION.split("."))
-VERSION_MS, VERSION_LS = MAJOR << 16 | MINOR, PATCH << 16
+VERSION_TEXT = "1.0.0.1"
+VERSION_MS, VERSION_LS = 0x0001_0000, 0x0000_0001
 VOS_NT_WINDOWS32 = 0x40004
-VS_FF_PRIVATEBUILD = 0x8
 
 FIXED = (
     ("Signature", 0xFEEF04BD),
@@ -19,7 +14,7 @@ FIXED = (
     ("ProductVersionMS", VERSION_MS),
     ("ProductVersionLS", VERSION_LS),
     ("FileFlagsMask", 0x3F),
-    ("FileFlags", VS_FF_PRIVATEBUILD),
+    ("FileFlags", 0),
     ("FileOS", VOS_NT_WINDOWS32),
     ("FileType", 0),
     ("FileSubtype", 0),
@@ -27,11 +22,9 @@ FIXED = (
 
 STRING_TABLE = "040704b0"  # German, UTF-16
 # Strings whose value is fixed; the others only have to be there and say something.
-FIXED_STRINGS = {"FileVersion": f"{VERSION}.0", "ProductVersion": f"{VERSION}.0"}
+FIXED_STRINGS = {"FileVersion": VERSION_TEXT, "ProductVersion": VERSION_TEXT}
 STRINGS = ("CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
-           "OriginalFilename", "PrivateBuild", "ProductName", "ProductVersion")
-# Versions only: nothing of the time or the machine of the build.
-IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(Boost [0-9.]+, POCO [0-9.]+, zlib [0-9.]+\)")
+           "OriginalFilename", "ProductName", "ProductVersion")
 TRANSLATION = [(0x0407, 0x04B0)]
 
 
@@ -64,8 +57,5 @@ def rows(image):
         if name not in FIXED_STRINGS and got not in ("missing", ""):
             got = "not empty"
         found.append(Row(f"version string {name}", want, got))
-    identity = strings.get("PrivateBuild", "missing")
-    found.append(Row("version string PrivateBuild, the build identity", IDENTITY.pattern,
-                     IDENTITY.pattern if IDENTITY.fullmatch(identity) else identity))
     found.append(Row("version translation", TRANSLATION, translation))
     return found

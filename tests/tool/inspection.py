@@ -6,7 +6,7 @@ import zipfile
 
 from packing import (ARCHIVE_ID, EXIT_WOULD_REFUSE, LANG_NEUTRAL, PAYLOAD_TYPE, PROGRESS_TITLE_ID, TARGET_ID,
                      central_records, payload, read_bytes, resource_file_range, resources)
-from packed_output import version_block
+from identity_checks import read_identity
 from workspace import ARGUMENTS, VERSION_ARGUMENTS, VERSION_OPTIONS, check_refusal, packed
 
 CENTRAL_NAME_OFFSET = 46
@@ -48,7 +48,7 @@ def check_inspect(report, work):
     }
     expected.update({f"version {name}": shown for name, _, shown in VERSION_OPTIONS.values()})
     # The stub's build identity, which packing keeps.
-    expected["stub"] = version_block(work.stub)[1].get("PrivateBuild", "missing")
+    expected["stub"] = read_identity(resources(work.stub))
     found = items(shown.out)
     for key, value in expected.items():
         report.equal(f"inspect: {key}", value, found.get(key))

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Runs `zipstart pack` and `zipstart inspect` as a setup author would, on the host: help, version
-and command lines they cannot read, every input they refuse, reproducible output, version strings and icon, signing, and what inspect reports.
+and command lines they cannot read, every input they refuse, reproducible output, version strings and icon, elevation, signing, and what inspect reports.
 With a Windows build of the packer, also that it writes the same bytes as the host build.
 
 usage: pack_cli_test.py --packer ZIPSTART --stub LAUNCHER.exe --icon FILE.ico [--sign]
@@ -14,6 +14,7 @@ import sys
 import tempfile
 
 import command_line
+import elevation
 import inspection
 import packed_output
 import refusals
@@ -47,6 +48,7 @@ def main():
             signing.check_signing(report, work)
         inspection.check_inspect(report, work)
         inspection.check_progress_title(report, work)
+        elevation.check_elevation(report, work)
         if arguments.windows_packer:
             windows_packer.check_windows_packer(report, work, Packer(arguments.windows_packer, arguments.wine_run))
     return report.finish()

@@ -89,7 +89,7 @@ def check_target_and_arguments(report, work):
 # ---- version strings and icon -------------------------------------------------------------------
 
 def version_block(path):
-    """(fixed file info, {string name: value} of the first string table) as pefile reads them."""
+    """(fixed versions, {string name: value} of the first string table) as pefile reads them."""
     pe = pefile.PE(path)
     strings = {}
     for file_info in getattr(pe, "FileInfo", []):
@@ -139,10 +139,12 @@ def check_version_and_icon(report, work):
         well_formed(report, row, output)
         numbers, strings = version_block(output)
         report.equal(f"{row}: fixed version numbers", VERSION_FIXED, numbers)
+        report.equal(f"{row}: fixed flags (no private or special build)", 0, pefile.PE(output).VS_FIXEDFILEINFO[0].FileFlags)
         expected = {name: value for name, value, _ in VERSION_OPTIONS.values()}
-        expected.update(FileVersion=VERSION, ProductVersion=VERSION,
-                        PrivateBuild=version_block(work.stub)[1].get("PrivateBuild", "missing in the stub"))
+        expected.update(FileVersion=VERSION, ProductVersion=VERSION)
         report.equal(f"{row}: version strings", expected, {name: strings.get(name) for name in expected})
+        report.equal(f"{row}: the strings the stub has and no others", sorted(version_block(work.stub)[1]),
+                     sorted(strings))
         check_icon(report, row, output, icon_file, language)
         replaced = (RT_ICON, RT_GROUP_ICON, RT_VERSION)
         report.equal(f"{row}: every other resource (manifests)", untouched(stub_resources, *replaced),

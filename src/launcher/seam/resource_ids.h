@@ -10,5 +10,10 @@
 
 #define IDI_APPLICATION_ICON 131
 
+// The launcher build's identity, "zipstart 1.0.0 (Boost 1.74.0, zlib 1.2.13)": RCDATA, neutral
+// language, UTF-8 without a NUL. Packing leaves it as it is; inspect shows it. A resource of its
+// own rather than a version string, which would claim something about the author's build.
+#define IDR_BUILD_IDENTITY 600
+
 // The resource type of the payload: a named type, not a numeric one.
 #define PAYLOAD_RESOURCE_TYPE "BINARY"
