@@ -23,7 +23,7 @@ packages=(
   # the peer the benchmark times under the same Wine: self-extractors made with makensis
   nsis
   # the author tool for this host, and signing its output in the tests
-  libpoco-dev libboost-filesystem1.74-dev libboost-locale1.74-dev osslsigncode openssl
+  libpoco-dev libboost-filesystem1.74-dev libboost-locale1.74-dev libzstd-dev osslsigncode openssl
   # the packages (./zipstart dist), their check, and the clean Debian root the package test installs into
   lintian mmdebstrap
   # the fuzz target: clang, libFuzzer and the sanitizers' runtimes, and the symbolizer of their reports

@@ -31,7 +31,7 @@ FIXED_STRINGS = {"FileVersion": f"{VERSION}.0", "ProductVersion": f"{VERSION}.0"
 STRINGS = ("CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
            "OriginalFilename", "PrivateBuild", "ProductName", "ProductVersion")
 # Versions only: nothing of the time or the machine of the build.
-IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(Boost [0-9.]+, POCO [0-9.]+, zlib [0-9.]+\)")
+IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(Boost [0-9.]+, POCO [0-9.]+, zlib [0-9.]+, zstd [0-9.]+\)")
 TRANSLATION = [(0x0407, 0x04B0)]
 
 

@@ -8,7 +8,7 @@ from packing import EXIT_BAD_INPUT
 
 with open(os.path.join(os.path.dirname(__file__), "..", "..", "VERSION"), encoding="ascii") as version_file:
     VERSION = version_file.readline().strip()
-IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(Boost [0-9.]+, POCO [0-9.]+, zlib [0-9.]+\)\n")
+IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(Boost [0-9.]+, POCO [0-9.]+, zlib [0-9.]+, zstd [0-9.]+\)\n")
 USAGE_START = "usage: zipstart pack "
 
 

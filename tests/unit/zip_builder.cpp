@@ -2,8 +2,10 @@
 
 #include <Poco/Checksum.h>
 #include <Poco/DeflatingStream.h>
+#include <zstd.h>
 
 #include <sstream>
+#include <stdexcept>
 
 namespace zip_builder {
 
@@ -83,7 +85,9 @@ Archive build(const std::vector<Entry>& entries, const Options& options) {
   const std::uint64_t base = options.offsetsCountPrefix ? 0 : options.prefix.size();
   std::vector<Written> written;
   for (const Entry& entry : entries) {
-    const std::string data = entry.method == 8 ? deflate(entry.content) : entry.content;
+    const std::string data = entry.method == 8 ? deflate(entry.content)
+                             : entry.method == 93 ? zstd(entry.content)
+                                                  : entry.content;
     written.push_back({data, crc32(entry.content), archive.bytes.size() - base});
     archive.local.push_back(archive.bytes.size());
     archive.bytes += localHeader(entry, written.back()) + data;
@@ -110,6 +114,14 @@ std::string deflate(const std::string& content) {
   deflating << content;
   deflating.close();
   return out.str();
+}
+
+std::string zstd(const std::string& content) {
+  std::string frame(ZSTD_compressBound(content.size()), '\0');
+  const std::size_t size = ZSTD_compress(frame.data(), frame.size(), content.data(), content.size(), 3);
+  if (ZSTD_isError(size)) throw std::runtime_error(ZSTD_getErrorName(size));
+  frame.resize(size);
+  return frame;
 }
 
 std::uint32_t crc32(const std::string& content) {

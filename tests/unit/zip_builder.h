@@ -17,6 +17,10 @@ struct Entry {
   Entry deflated() const {
     return with([](Entry& e) { e.method = 8; });
   }
+  // One zstd frame (method 93), with its content size and no checksum, as pack writes it.
+  Entry zstd() const {
+    return with([](Entry& e) { e.method = 93; });
+  }
   // CRC and sizes in a data descriptor; zero in the local header.
   Entry streamed() const {
     return with([](Entry& e) { e.descriptor = true; });
@@ -74,6 +78,9 @@ Archive build(const std::vector<Entry>& entries, const Options& options = {});
 
 // The raw deflate form of `content`, as a ZIP entry stores it.
 std::string deflate(const std::string& content);
+
+// One zstd frame of `content` (zstd's library defaults: its size in the header, no checksum).
+std::string zstd(const std::string& content);
 
 std::uint32_t crc32(const std::string& content);
 

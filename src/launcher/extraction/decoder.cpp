@@ -2,6 +2,7 @@
 
 #include "launcher/extraction/deflate_decoder.h"
 #include "launcher/extraction/stored_decoder.h"
+#include "launcher/extraction/zstd_decoder.h"
 #include "launcher/zip/format.h"
 
 namespace zipstart {
@@ -12,6 +13,8 @@ std::unique_ptr<Decoder> makeDecoder(std::uint16_t method) {
       return std::make_unique<StoredDecoder>();
     case zip::method::kDeflated:
       return std::make_unique<DeflateDecoder>();
+    case zip::method::kZstd:
+      return std::make_unique<ZstdDecoder>(kEntryZstdWindowLog);
     default:
       return nullptr;
   }

@@ -67,6 +67,7 @@ inline constexpr std::uint16_t kMaskedDirectory = 0x2000;
 namespace method {
 inline constexpr std::uint16_t kStored = 0;
 inline constexpr std::uint16_t kDeflated = 8;
+inline constexpr std::uint16_t kZstd = 93;
 }  // namespace method
 
 inline constexpr std::uint16_t kZip64ExtraId = 0x0001;

@@ -13,9 +13,10 @@ namespace zipstart::limits {
 // count is checked before anything is allocated for the entries.
 inline constexpr std::uint64_t kMaxEntries = std::uint64_t{1} << 18;
 
-// "Version needed to extract" 4.5 (Zip64) is the newest the extractor reads: later versions stand
-// for compression methods and encryption that it does not support.
-inline constexpr std::uint16_t kMaxVersionNeeded = 45;
+// "Version needed to extract" 6.3 is the newest the extractor reads: it is what zstd entries
+// (method 93) ask for. Later versions stand for features it does not know; the methods and the
+// encryption that 6.3 also stands for are refused on their own.
+inline constexpr std::uint16_t kMaxVersionNeeded = 63;
 
 // Bytes tolerated after the end record: tools that write to a pipe pad their output to a block
 // (bsdtar to 10 KiB), as ZIP readers tolerate. More than that is not padding.

@@ -1,5 +1,7 @@
 #include "launcher/zip/methods.h"
 
+#include <iterator>
+
 #include "launcher/zip/format.h"
 
 namespace zipstart::zip {
@@ -10,9 +12,17 @@ namespace {
 // declares more from its compressed size lies about it; believed, it would make the launcher
 // reserve room for, or write, data that is not there. Its shortest stream is a final block with
 // nothing in it (0x03 0x00).
+//
+// zstd's largest expansion is an RLE block: a 3-byte block header and the one byte it repeats up to
+// a block's largest size, 128 KiB, 32,768-fold; a compressed block repeating a match at no cost in
+// bits still needs a literals header, a sequences header and its last byte around its 128 KiB.
+// Its shortest stream is one frame: the 4-byte magic number, a descriptor byte, a one-byte size
+// or window, and one empty last block (3 bytes). zstd's library writes exactly that for no data
+// with its default parameters, so a folder compressed with it holds those 9 bytes.
 constexpr MethodRule kRules[] = {
     {method::kStored, "stored", "stored", "copy", 1, 0, 0},
     {method::kDeflated, "deflated", "deflate", "inflate", 1032, 2, 2},
+    {method::kZstd, "zstd-compressed", "zstd", "decode", 32768, 9, 9},
 };
 
 }  // namespace
@@ -23,6 +33,13 @@ const MethodRule* methodRule(std::uint16_t method) {
   return nullptr;
 }
 
-const char* supportedMethods() { return "stored and deflated"; }
+std::string supportedMethods() {
+  std::string names;
+  for (const MethodRule& rule : kRules) {
+    if (!names.empty()) names += &rule == std::end(kRules) - 1 ? " and " : ", ";
+    names += rule.name;
+  }
+  return names;
+}
 
 }  // namespace zipstart::zip

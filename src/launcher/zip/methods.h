@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zipstart::zip {
 
@@ -20,7 +21,7 @@ struct MethodRule {
 // The rule for `method`, or nullptr when the launcher does not extract it.
 const MethodRule* methodRule(std::uint16_t method);
 
-// The names of the supported methods, for a reason: "stored and deflated".
-const char* supportedMethods();
+// The names of the supported methods, for a reason: "stored, deflated and zstd-compressed".
+std::string supportedMethods();
 
 }  // namespace zipstart::zip

@@ -21,7 +21,7 @@ namespace zipstart {
 //   to no record (the extractor would read them as records);
 // - extra fields that are not a sequence of blocks, or Zip64 blocks of other sizes than their
 //   deferred fields call for;
-// - encrypted or patch entries, methods other than stored and deflated, versions newer than the
+// - encrypted or patch entries, methods without a decoder (zip/methods.h), versions newer than the
 //   extractor reads, multi-disk archives;
 // - sizes no entry can have: stored sizes that differ, a deflated size beyond deflate's largest
 //   ratio, a folder entry with data, more entries than limits::kMaxEntries.
