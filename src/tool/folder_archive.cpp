@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "tool/payload_files.h"
 #include "tool/tool_error.h"
 
 namespace zipstart {
@@ -26,52 +27,6 @@ namespace {
 constexpr std::int64_t kEarliestZipTime = 315532800;
 // The deflate stream carries a 2-byte header and a 4-byte check that a ZIP entry leaves out.
 constexpr std::streamsize kZlibFraming = 6;
-
-struct FolderEntry {
-  fs::path path;
-  bool isDirectory;
-  std::uint64_t size;
-};
-
-// Entry name (UTF-8, '/'-separated, directories ending in '/') to what it is, in byte order.
-using FolderListing = std::map<std::string, FolderEntry>;
-
-FolderListing listFolder(const fs::path& folder) {
-  if (!fs::is_directory(folder)) throw ToolError("payload folder not found: " + folder.string());
-  FolderListing listing;
-  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
-    const fs::path& path = it->path();
-    const std::string name = path.lexically_relative(folder).generic_string();
-    if (fs::is_regular_file(path)) {
-      listing[name] = {path, false, fs::file_size(path)};
-    } else if (fs::is_directory(path)) {
-      if (it->symlink_status().type() == fs::symlink_file)
-        throw ToolError("the payload holds a link to a folder, which cannot be packed: " + name);
-      if (fs::is_empty(path)) listing[name + "/"] = {path, true, 0};
-    } else {
-      throw ToolError("the payload holds something that is neither a file nor a folder: " + name);
-    }
-  }
-  return listing;
-}
-
-// Poco's file streams take UTF-8 names on every platform; the standard library's narrow names
-// would go through Windows' ANSI code page, which cannot name every file.
-std::unique_ptr<Poco::FileInputStream> openToRead(const fs::path& file) {
-  try {
-    return std::make_unique<Poco::FileInputStream>(file.string(), std::ios::in | std::ios::binary);
-  } catch (const Poco::Exception& error) {
-    throw ToolError("cannot read " + file.string() + ": " + error.displayText());
-  }
-}
-
-std::unique_ptr<Poco::FileOutputStream> openToWrite(const fs::path& file) {
-  try {
-    return std::make_unique<Poco::FileOutputStream>(file.string(), std::ios::out | std::ios::binary | std::ios::trunc);
-  } catch (const Poco::Exception& error) {
-    throw ToolError("cannot write " + file.string() + ": " + error.displayText());
-  }
-}
 
 bool deflateShrinks(const fs::path& file, std::uint64_t size) {
   const std::unique_ptr<Poco::FileInputStream> in = openToRead(file);
@@ -102,13 +57,17 @@ std::int64_t packTimestamp() {
   return seconds;
 }
 
+Poco::DateTime entryTime(std::int64_t timestamp) {
+  return Poco::DateTime(Poco::Timestamp::fromEpochTime(std::max(timestamp, kEarliestZipTime)));
+}
+
 void zipFolder(const fs::path& folder, const fs::path& archive, std::int64_t timestamp,
                const ProgressReport& progress) {
   const FolderListing listing = listFolder(folder);
   std::uint64_t total = 0;
   for (const auto& entry : listing) total += entry.second.size;
 
-  const Poco::DateTime time(Poco::Timestamp::fromEpochTime(std::max(timestamp, kEarliestZipTime)));
+  const Poco::DateTime time = entryTime(timestamp);
   const std::unique_ptr<Poco::FileOutputStream> out = openToWrite(archive);
   Poco::Zip::Compress zip(*out, true);
   std::uint64_t done = 0;

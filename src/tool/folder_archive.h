@@ -1,6 +1,8 @@
 // Zipping a payload folder the same way on every machine.
 #pragma once
 
+#include <Poco/DateTime.h>
+
 #include <boost/filesystem/path.hpp>
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,10 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // be left partly written for the caller to remove.
 void zipFolder(const boost::filesystem::path& folder, const boost::filesystem::path& archive, std::int64_t timestamp,
                const ProgressReport& progress);
+
+// The time every entry carries for `timestamp` (seconds since 1970, UTC), clamped to the ZIP range
+// starting 1980.
+Poco::DateTime entryTime(std::int64_t timestamp);
 
 // The time stamp for packed entries: SOURCE_DATE_EPOCH when it is a number, else 1980-01-01.
 std::int64_t packTimestamp();

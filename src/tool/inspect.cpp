@@ -18,6 +18,7 @@
 #include "tool/launcher_resources.h"
 #include "tool/mapped_file.h"
 #include "tool/payload_check.h"
+#include "tool/solid_report.h"
 #include "tool/tool_error.h"
 
 namespace zipstart {
@@ -141,6 +142,7 @@ int inspect(const fs::path& file, std::ostream& out) {
     const ZipStructure structure = checkPayload(archive, archiveSize, target);
     out << "entries: " << structure.entries.size() << "\n";
     out << "unpacked size: " << structure.unpackedTotal << " bytes\n";
+    reportSolidStream(archive, archiveSize, structure, out);
     const std::string readTarget = target.substr(0, target.find('\0'));
     out << "start: " << startedCommandLine(readTarget, arguments) << "\n";
     out << "result: the launcher would start " << escapedText(readTarget) << "\n";

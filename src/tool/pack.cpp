@@ -18,6 +18,7 @@
 #include "tool/mapped_file.h"
 #include "tool/payload_check.h"
 #include "tool/progress_line.h"
+#include "tool/solid_archive.h"
 #include "tool/tool_error.h"
 
 namespace zipstart {
@@ -145,8 +146,12 @@ fs::path archiveOf(const PackOptions& options, const fs::path& scratchArchive, s
     return options.payload;
   }
   ProgressLine progress(log, "packing " + options.payload.string(), interactive);
-  zipFolder(options.payload, scratchArchive, packTimestamp(),
-            [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); });
+  const ProgressReport report = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
+  if (options.compress == "solid")
+    writeSolidArchive(listFolder(options.payload), scratchArchive, entryTime(packTimestamp()),
+                      {options.level.value_or(kSolidDefaultLevel), packWorkers()}, report);
+  else
+    zipFolder(options.payload, scratchArchive, packTimestamp(), report);
   return scratchArchive;
 }
 

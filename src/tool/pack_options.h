@@ -26,6 +26,8 @@ struct PackOptions {
   VersionFields version;
   std::optional<boost::filesystem::path> icon;
   std::optional<std::string> progressTitle;  // UTF-8, one line: the launcher shows a progress window
+  std::string compress = "deflate";          // how a folder is zipped: deflate or solid
+  std::optional<int> level;                  // the compressor's level; default: the method's own
   bool helpAsked = false;                    // --help or -h: nothing else was read
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Packs payloads with `zipstart pack` into the real launcher and runs the result under Wine: the
 program it starts must see exactly the files, names, sizes and command line that went in, and
-the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP.
+the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP, once from a
+folder packed solid (also checked, extracted, and refused with a damaged stream, leaving nothing).
 
 usage: packed_run_test.py --packer ZIPSTART --stub LAUNCHER.exe --probe PROBE.exe
                           --run-launcher RUN-LAUNCHER.exe --wine-run WINE-RUN.sh [--image-checks]
@@ -12,13 +13,16 @@ Prints every failing row and ends with "N passed, M failed"; exits 1 if anything
 """
 import argparse
 import hashlib
+import io
 import os
 import subprocess
 import sys
 import tempfile
+import zipfile
 import zlib
 
-from packing import ARCHIVE_ID, Packer, Report, payload, read_bytes, windows_path, write_tree, write_zip
+from packing import (ARCHIVE_ID, LANG_NEUTRAL, PAYLOAD_TYPE, Packer, Report, payload, read_bytes, resource_file_range,
+                     windows_path, write_bytes, write_tree, write_zip)
 
 # Deterministic bytes that deflate cannot shrink.
 INCOMPRESSIBLE_100_KIB = b"".join(hashlib.sha256(index.to_bytes(4, "little")).digest() for index in range(3200))
@@ -34,6 +38,7 @@ PAYLOAD = {
 ARGUMENTS = "/S --dir \"C:\\Program Files\\Z\u00fcrich \u65e5\"  --flag=\u03a9\tend"
 TARGET = "setup.exe"
 RUN_TIMEOUT_SECONDS = 300
+SOLID_STREAM_NAME = "zipstart:solid"
 IMAGE_CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "image", "check_image.py")
 
 
@@ -59,14 +64,15 @@ def report_lines(path):
     return [tuple(line.split(": ", 1)) for line in text.splitlines() if ": " in line]
 
 
-def run_packed(arguments, image, folder):
-    """Runs `image` under Wine with a TEMP of its own; returns (exit code text, report path, TEMP)."""
+def run_packed(arguments, image, folder, *launcher_arguments):
+    """Runs `image` under Wine with a TEMP of its own and `launcher_arguments` on its command line;
+    returns (exit code text, report path, TEMP)."""
     temp = os.path.join(folder, "temp")
     os.makedirs(temp)
     report = os.path.join(folder, "report.txt")
     done = subprocess.run(
         [arguments.wine_run, arguments.run_launcher, windows_path(image), f"TEMP={windows_path(temp)}",
-         f"TMP={windows_path(temp)}", f"ZIPSTART_PROBE_REPORT={windows_path(report)}"],
+         f"TMP={windows_path(temp)}", f"ZIPSTART_PROBE_REPORT={windows_path(report)}", "--", *launcher_arguments],
         capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
     return done.stdout.decode("utf-8", "replace").strip(), report, temp
 
@@ -122,6 +128,66 @@ def check_existing_zip(report, arguments, root):
         check_run(report, row, arguments, image, PAYLOAD, "")
 
 
+def tree_of(folder):
+    """Relative name -> bytes of every file below `folder`, None for every folder."""
+    tree = {}
+    for where, folders, files in os.walk(folder):
+        for name in folders:
+            tree[os.path.relpath(os.path.join(where, name), folder) + "/"] = None
+        for name in files:
+            tree[os.path.relpath(os.path.join(where, name), folder)] = read_bytes(os.path.join(where, name))
+    return tree
+
+
+def damaged_copy(image, folder):
+    """A copy of `image` with one byte flipped in the middle of its solid stream's frame."""
+    archive_offset, _ = resource_file_range(image, (PAYLOAD_TYPE, ARCHIVE_ID, LANG_NEUTRAL))
+    archive = payload(image, ARCHIVE_ID)
+    stream = next(entry for entry in zipfile.ZipFile(io.BytesIO(archive)).infolist()
+                  if entry.filename == SOLID_STREAM_NAME)
+    header = archive[stream.header_offset:][:30]
+    data_offset = stream.header_offset + 30 + int.from_bytes(header[26:28], "little") + int.from_bytes(
+        header[28:30], "little")
+    damaged = bytearray(read_bytes(image))
+    damaged[archive_offset + data_offset + stream.compress_size // 2] ^= 0x55
+    copy = os.path.join(folder, "Damaged-Setup.exe")
+    write_bytes(copy, bytes(damaged))
+    return copy
+
+
+def check_solid(report, arguments, root):
+    row = "solid"
+    folder = os.path.join(root, "solid")
+    # Big enough for several pieces and zstd blocks, with files of one kind to find each other.
+    files = dict(PAYLOAD, **{"lib/big.dll": b"MZ" + bytes(range(256)) * 12000, "lib/other.dll": b"MZ" * 9000})
+    write_tree(os.path.join(folder, "app"), dict(files, **{TARGET: read_bytes(arguments.probe)}))
+    image = os.path.join(folder, "Setup.exe")
+    if not pack(report, row, arguments, os.path.join(folder, "app"), image, "--compress", "solid"):
+        return
+    check_run(report, row, arguments, image, files, "")
+    code, _, temp = run_packed(arguments, image, os.path.join(folder, "check"), "/zipstart:check")
+    report.equal(f"{row}: /zipstart:check exit code", "0", code)
+    extracted = os.path.join(folder, "extracted")
+    code, _, _ = run_packed(arguments, image, os.path.join(folder, "extract"), f"/zipstart:extract={windows_path(extracted)}")
+    report.equal(f"{row}: /zipstart:extract exit code", "0", code)
+    expected = dict(files, **{TARGET: read_bytes(arguments.probe)})
+    expected.update({name + "/": None for name in ("nested", "nested/deeper", "lib")})
+    report.equal(f"{row}: /zipstart:extract wrote the tree", sorted(expected.items(), key=str),
+                 sorted(tree_of(extracted).items(), key=str))
+    damaged = damaged_copy(image, folder)
+    for switch in ("", "/zipstart:check", "/zipstart:extract="):
+        case = f"{row}, damaged stream {switch or 'run'}"
+        place = os.path.join(folder, f"damaged{len(switch)}")
+        target = os.path.join(place, "out")
+        code, report_path, temp = run_packed(arguments, damaged, place,
+                                             *([switch + windows_path(target)] if switch.endswith("=") else
+                                               [switch] if switch else []))
+        report.equal(f"{case}: exit code", "1", code)
+        report.equal(f"{case}: the probe did not run", False, os.path.exists(report_path))
+        report.equal(f"{case}: left in TEMP", [], os.listdir(temp))
+        report.equal(f"{case}: left in the extract folder", {}, tree_of(target) if os.path.isdir(target) else {})
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--packer", "--stub", "--probe", "--run-launcher", "--wine-run"):
@@ -132,6 +198,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zipstart-packed-run-") as root:
         check_folder(report, arguments, root)
         check_existing_zip(report, arguments, root)
+        check_solid(report, arguments, root)
     return report.finish()
 
 

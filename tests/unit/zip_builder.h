@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,16 @@ struct Entry {
   Entry withExtra(std::string blocks) const {
     return with([&](Entry& e) { e.extra = blocks; });
   }
+  // `data` as the entry's data, with `method`; the sizes and CRC still describe the content.
+  Entry storedAs(std::string data, std::uint16_t method) const {
+    return with([&](Entry& e) {
+      e.data = data;
+      e.method = method;
+    });
+  }
+  Entry withCrc(std::uint32_t value) const {
+    return with([&](Entry& e) { e.crc = value; });
+  }
   // Bytes after the entry's records that belong to no record.
   Entry followedBy(std::string gap) const {
     return with([&](Entry& e) { e.gapAfter = gap; });
@@ -45,6 +56,8 @@ struct Entry {
   bool zip64Fields = false;
   std::string extra;
   std::string gapAfter;
+  std::optional<std::string> data;
+  std::optional<std::uint32_t> crc;
 
  private:
   template <typename Change>
@@ -83,6 +96,20 @@ std::string deflate(const std::string& content);
 std::string zstd(const std::string& content);
 
 std::uint32_t crc32(const std::string& content);
+
+// A zstd frame of raw blocks holding `content`, its header as given: a window descriptor (the
+// window 2^(10 + descriptor / 8), for a descriptor that is a multiple of 8), and an 8-byte content
+// size unless it is left out.
+struct FrameHeader {
+  std::uint8_t windowDescriptor = 7 << 3;    // 128 KiB
+  std::optional<std::uint64_t> contentSize;  // default: the content's size
+  bool leaveOutContentSize = false;
+  std::uint8_t dictionaryId = 0;
+};
+std::string zstdFrame(const std::string& content, const FrameHeader& header = {});
+
+// The extra block of a solid member at `offset` of the decoded stream.
+std::string memberBlock(std::uint64_t offset);
 
 std::uint32_t get32(const std::string& bytes, std::size_t at);
 void put16(std::string& bytes, std::size_t at, std::uint16_t value);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <boost/filesystem/path.hpp>
+#include <functional>
 
 #include "launcher/extraction/entry_data.h"
 #include "launcher/progress/extraction_progress.h"
@@ -24,8 +25,13 @@ class EntryWriter {
   // created or written (a full disk).
   // What was written stays for the caller's clean-up.
   void write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path);
+  // The same with the data decoded by `source` (a solid member's pieces).
+  void write(Decoder& source, const ZipEntry& entry, const boost::filesystem::path& path);
 
  private:
+  using Reader = std::function<void(const PieceTaker& take)>;
+  void writeFrom(const Reader& read, const ZipEntry& entry, const boost::filesystem::path& path);
+
   ExtractionProgress& progress_;
   EntryData data_;
 };

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "launcher/zip/entry_claims.h"
+#include "launcher/zip/solid_format.h"
+#include "launcher/zip/solid_layout.h"
 #include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
@@ -46,6 +48,10 @@ ZipEntry entryOf(const ByteView& record, const ByteView& bytes, const DirectoryL
   entry.crc = record.u32(zip::central::kCrc);
   entry.isDirectory = !entry.name.empty() && entry.name.back() == zip::kFolderMarker;
   resolveLocation(record, bytes, directory, entry);
+  if (entry.method == zip::solid::kMemberMethod)
+    entry.streamOffset = readMemberOffset(record.slice(zip::central::kSize + record.u16(zip::central::kNameLength),
+                                                       record.u16(zip::central::kExtraLength), "extra field"),
+                                          entry.name);
   checkEntryClaims(entry);
   checkVersionNeeded(entry.name, record.u16(zip::central::kVersionNeeded));
   return entry;

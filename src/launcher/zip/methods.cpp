@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "launcher/zip/format.h"
+#include "launcher/zip/solid_format.h"
 
 namespace zipstart::zip {
 
@@ -19,10 +20,14 @@ namespace {
 // Its shortest stream is one frame: the 4-byte magic number, a descriptor byte, a one-byte size
 // or window, and one empty last block (3 bytes). zstd's library writes exactly that for no data
 // with its default parameters, so a folder compressed with it holds those 9 bytes.
+constexpr std::uint64_t kZstdMaxRatio = 32768, kZstdShortest = 9;
+
 constexpr MethodRule kRules[] = {
     {method::kStored, "stored", "stored", "copy", 1, 0, 0},
     {method::kDeflated, "deflated", "deflate", "inflate", 1032, 2, 2},
-    {method::kZstd, "zstd-compressed", "zstd", "decode", 32768, 9, 9},
+    {method::kZstd, "zstd-compressed", "zstd", "decode", kZstdMaxRatio, kZstdShortest, kZstdShortest},
+    // The solid layout's stream is one zstd frame; a folder is never one.
+    {solid::kStreamMethod, "compressed as a solid stream", "zstd", "decode", kZstdMaxRatio, kZstdShortest, 0},
 };
 
 }  // namespace
