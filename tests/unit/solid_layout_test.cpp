@@ -151,7 +151,8 @@ TEST(SolidLayout, RefusesAFrameTheLauncherWouldNotDecode) {
       {"no content size", frameWith(unsized), "does not state its decoded size"},
       {"another content size", frameWith(misSized), "decodes to 5 bytes, not the listed"},
       {"a dictionary", frameWith(dictionary), "needs a dictionary"},
-      {"no zstd frame", archiveWith([](Layout& l) { l.frame = "PK\x03\x04 is no frame" + std::string(100, 'x'); }), "is no zstd frame"},
+      {"no zstd frame", archiveWith([](Layout& l) { l.frame = "PK\x03\x04 is no frame" + std::string(100, 'x'); }),
+       "is no zstd frame"},
   };
   for (const auto& [label, bytes, refusal] : rows)
     expectRefusal(
