@@ -18,6 +18,7 @@ import disagreements  # noqa: E402
 import mutation_base  # noqa: E402
 import real_tools  # noqa: E402
 import regressions  # noqa: E402
+import zstd_entries  # noqa: E402
 from case_table import write_table  # noqa: E402
 
 
@@ -26,7 +27,7 @@ def main(probe_path, output_dir):
     with open(probe_path, "rb") as program:
         probe = program.read()
     write_table(output_dir, crafted.all_cases(probe) + disagreements.all_cases(probe) + real_tools.all_cases(probe) +
-                regressions.all_cases())
+                zstd_entries.all_cases(probe) + regressions.all_cases())
     mutation_base.write(output_dir, probe)
 
 

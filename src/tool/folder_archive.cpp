@@ -1,20 +1,22 @@
 #include "tool/folder_archive.h"
 
-#include <Poco/CountingStream.h>
-#include <Poco/DateTime.h>
-#include <Poco/DeflatingStream.h>
 #include <Poco/Exception.h>
 #include <Poco/FileStream.h>
-#include <Poco/NullStream.h>
-#include <Poco/StreamCopier.h>
-#include <Poco/Timestamp.h>
-#include <Poco/Zip/Compress.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "launcher/zip/format.h"
+#include "tool/entry_encoder.h"
+#include "tool/ordered_work.h"
 #include "tool/tool_error.h"
+#include "tool/zip_writer.h"
 
 namespace zipstart {
 
@@ -22,10 +24,12 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// 1980-01-01 00:00:00 UTC, the earliest time a ZIP entry can carry.
-constexpr std::int64_t kEarliestZipTime = 315532800;
-// The deflate stream carries a 2-byte header and a 4-byte check that a ZIP entry leaves out.
-constexpr std::streamsize kZlibFraming = 6;
+// Files are read, and handed to the compressors, in pieces of this size: the compressed output
+// depends on where pieces end, so it is the same on every machine.
+constexpr std::size_t kReadPiece = 1024 * 1024;
+// How many files each thread may have compressed before the archive has taken them: enough to
+// keep every thread busy while a large file is written, few enough that memory stays small.
+constexpr std::size_t kAheadPerThread = 2;
 
 struct FolderEntry {
   fs::path path;
@@ -73,22 +77,61 @@ std::unique_ptr<Poco::FileOutputStream> openToWrite(const fs::path& file) {
   }
 }
 
-bool deflateShrinks(const fs::path& file, std::uint64_t size) {
-  const std::unique_ptr<Poco::FileInputStream> in = openToRead(file);
-  Poco::CountingOutputStream counter;
-  {
-    Poco::DeflatingOutputStream deflated(counter, Poco::DeflatingStreamBuf::STREAM_ZLIB, Z_DEFAULT_COMPRESSION);
-    Poco::StreamCopier::copyStream(*in, deflated);
-    deflated.close();
-  }
-  return static_cast<std::uint64_t>(counter.chars() - kZlibFraming) < size;
+ToolError changedWhilePacked(const std::string& name) {
+  return ToolError("the payload's file " + name + " changed while it was being packed");
 }
 
-void addFile(Poco::Zip::Compress& zip, const std::string& name, const FolderEntry& entry, const Poco::DateTime& time) {
-  const auto method = entry.size > 0 && deflateShrinks(entry.path, entry.size) ? Poco::Zip::ZipCommon::CM_DEFLATE
-                                                                               : Poco::Zip::ZipCommon::CM_STORE;
+// Hands `take` the file's `entry.size` bytes in pieces of `piece`'s size (the last one shorter),
+// with `last` set on the final one. Throws ToolError when the file holds fewer or more bytes.
+void readPieces(const std::string& name, const FolderEntry& entry, std::vector<char>& piece,
+                const std::function<void(const char*, std::size_t, bool)>& take) {
   const std::unique_ptr<Poco::FileInputStream> in = openToRead(entry.path);
-  zip.addFile(*in, time, Poco::Path(name, Poco::Path::PATH_UNIX), method, Poco::Zip::ZipCommon::CL_NORMAL);
+  for (std::uint64_t done = 0; done < entry.size;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), entry.size - done));
+    in->read(piece.data(), static_cast<std::streamsize>(count));
+    if (static_cast<std::size_t>(in->gcount()) != count) throw changedWhilePacked(name);
+    done += count;
+    take(piece.data(), count, done == entry.size);
+  }
+  if (in->peek() != std::char_traits<char>::eof()) throw changedWhilePacked(name);
+}
+
+// A file's data as it goes into the archive: compressed, or stored when compression does not make
+// it smaller, in which case the data is read from the file again as it is written.
+struct PackedFile {
+  std::uint16_t method = zip::method::kStored;
+  std::uint32_t crc = 0;
+  std::vector<char> compressed;
+};
+
+PackedFile compressFile(const std::string& name, const FolderEntry& entry, EntryEncoder& encoder,
+                        std::vector<char>& piece) {
+  PackedFile packed;
+  uLong crc = crc32(0, nullptr, 0);
+  if (entry.size > 0) {
+    encoder.begin(entry.size);
+    readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool last) {
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+      encoder.add(data, count, last, packed.compressed);
+    });
+  }
+  packed.crc = static_cast<std::uint32_t>(crc);
+  if (packed.compressed.size() < entry.size)
+    packed.method = encoder.method();
+  else
+    std::vector<char>().swap(packed.compressed);
+  return packed;
+}
+
+// Copies a stored file into the archive, and makes sure it is the file that was compressed.
+void copyStored(std::ostream& out, const std::string& name, const FolderEntry& entry, std::uint32_t crc) {
+  std::vector<char> piece(kReadPiece);
+  uLong copied = crc32(0, nullptr, 0);
+  readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool) {
+    copied = crc32(copied, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+    out.write(data, static_cast<std::streamsize>(count));
+  });
+  if (copied != crc) throw changedWhilePacked(name);
 }
 
 }  // namespace
@@ -103,25 +146,42 @@ std::int64_t packTimestamp() {
 }
 
 void zipFolder(const fs::path& folder, const fs::path& archive, std::int64_t timestamp,
-               const ProgressReport& progress) {
+               const CompressionChoice& compression, const ProgressReport& progress) {
   const FolderListing listing = listFolder(folder);
+  const std::vector<std::pair<std::string, FolderEntry>> entries(listing.begin(), listing.end());
   std::uint64_t total = 0;
-  for (const auto& entry : listing) total += entry.second.size;
+  for (const auto& entry : entries) total += entry.second.size;
 
-  const Poco::DateTime time(Poco::Timestamp::fromEpochTime(std::max(timestamp, kEarliestZipTime)));
   const std::unique_ptr<Poco::FileOutputStream> out = openToWrite(archive);
-  Poco::Zip::Compress zip(*out, true);
+  ZipWriter zip(*out, timestamp);
+  std::vector<PackedFile> packed(entries.size());
+  const auto newCompressor = [&]() -> OrderedProducer {
+    auto encoder = std::shared_ptr<EntryEncoder>(makeEntryEncoder(compression));
+    auto piece = std::make_shared<std::vector<char>>(kReadPiece);
+    return [&, encoder, piece](std::size_t index) {
+      const auto& [name, entry] = entries[index];
+      if (!entry.isDirectory) packed[index] = compressFile(name, entry, *encoder, *piece);
+    };
+  };
   std::uint64_t done = 0;
-  for (const auto& [name, entry] : listing) {
-    if (entry.isDirectory) {
-      zip.addDirectory(Poco::Path(name, Poco::Path::PATH_UNIX), time);
-      continue;
-    }
-    addFile(zip, name, entry, time);
+  const auto write = [&](std::size_t index) {
+    const auto& [name, entry] = entries[index];
+    PackedFile file = std::move(packed[index]);
+    const bool stored = file.method == zip::method::kStored;
+    zip.add({name, file.method, file.crc, stored ? entry.size : file.compressed.size(), entry.size},
+            [&](std::ostream& stream) {
+              if (entry.isDirectory) return;
+              if (stored)
+                copyStored(stream, name, entry, file.crc);
+              else
+                stream.write(file.compressed.data(), static_cast<std::streamsize>(file.compressed.size()));
+            });
     done += entry.size;
-    progress(done, total);
-  }
-  zip.close();
+    if (!entry.isDirectory) progress(done, total);
+  };
+  const unsigned threads = packThreads();
+  runInOrder(entries.size(), threads, kAheadPerThread * threads, newCompressor, write);
+  zip.finish();
   out->close();
   if (!*out) throw ToolError("cannot write " + archive.string());
 }

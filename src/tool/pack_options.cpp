@@ -28,6 +28,8 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--version", [](PackOptions& o, const std::string& v) { o.version.version = v; }},
       {"--icon", [](PackOptions& o, const std::string& v) { o.icon = boost::filesystem::path(v); }},
       {"--progress", [](PackOptions& o, const std::string& v) { o.progressTitle = v; }},
+      {"--compress", [](PackOptions& o, const std::string& v) { o.compression.method = &compressionNamed(v); }},
+      {"--level", [](PackOptions& o, const std::string& v) { o.level = v; }},
   };
   return options;
 }
@@ -91,6 +93,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
       requireUtf8(arguments[i + 1], "the value of " + argument);
       option->second(options, arguments[++i]);
       haveTarget = haveTarget || argument == "--run";
+      options.compressionGiven = options.compressionGiven || argument == "--compress" || argument == "--level";
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else if (!options.payload.empty()) {
@@ -103,6 +106,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
   if (!haveTarget) throw ToolError("--run PATH is required: the program inside the payload to start");
   if (options.version.version) parseVersionNumbers(*options.version.version);
   if (options.progressTitle) requireWindowTitle(*options.progressTitle);
+  options.compression = chooseCompression(*options.compression.method, options.level);
   if (options.output.empty()) options.output = defaultOutput(options.payload);
   return options;
 }
