@@ -29,8 +29,10 @@ std::uint16_t versionNeeded(std::uint16_t method) {
   }
 }
 
+}  // namespace
+
 // Little-endian fields, appended in order.
-class Fields {
+class ZipWriter::Fields {
  public:
   Fields& u16(std::uint64_t value) { return put(value, 2); }
   Fields& u32(std::uint64_t value) { return put(value, 4); }
@@ -48,6 +50,8 @@ class Fields {
   }
   std::string text_;
 };
+
+namespace {
 
 // The civil date of a day count since 1970-01-01 (proleptic Gregorian calendar).
 void civilDate(std::int64_t days, int& year, int& month, int& day) {
@@ -78,12 +82,9 @@ ZipWriter::ZipWriter(std::ostream& out, std::int64_t timestamp) : out_(out) {
   date_ = static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
 }
 
-void ZipWriter::add(const ZipRecord& record, const std::function<void(std::ostream&)>& writeData) {
-  requireFits(record.uncompressedSize, "the file " + record.name);
-  requireFits(position_, "the archive up to " + record.name);
-  Fields header;
-  header.raw(zip::kLocalSignature, sizeof zip::kLocalSignature)
-      .u16(versionNeeded(record.method))
+// From "version needed" to the name's length: the fields both headers of an entry carry alike.
+void ZipWriter::putShared(Fields& fields, const ZipRecord& record) const {
+  fields.u16(versionNeeded(record.method))
       .u16(kUtf8Names)
       .u16(record.method)
       .u16(time_)
@@ -91,9 +92,16 @@ void ZipWriter::add(const ZipRecord& record, const std::function<void(std::ostre
       .u32(record.crc)
       .u32(record.compressedSize)
       .u32(record.uncompressedSize)
-      .u16(record.name.size())
-      .u16(0)
-      .raw(record.name.data(), record.name.size());
+      .u16(record.name.size());
+}
+
+void ZipWriter::add(const ZipRecord& record, const std::function<void(std::ostream&)>& writeData) {
+  requireFits(record.uncompressedSize, "the file " + record.name);
+  requireFits(position_, "the archive up to " + record.name);
+  Fields header;
+  header.raw(zip::kLocalSignature, sizeof zip::kLocalSignature);
+  putShared(header, record);
+  header.u16(0).raw(record.name.data(), record.name.size());  // no extra field
   entries_.push_back({record, static_cast<std::uint32_t>(position_)});
   out_.write(header.text().data(), static_cast<std::streamsize>(header.text().size()));
   writeData(out_);
@@ -107,16 +115,9 @@ void ZipWriter::finish() {
     const ZipRecord& record = placed.record;
     const bool folder = !record.name.empty() && record.name.back() == zip::kFolderMarker;
     directory.raw(zip::kCentralSignature, sizeof zip::kCentralSignature)
-        .u16(versionNeeded(record.method))  // made by FAT (0) at that version
-        .u16(versionNeeded(record.method))
-        .u16(kUtf8Names)
-        .u16(record.method)
-        .u16(time_)
-        .u16(date_)
-        .u32(record.crc)
-        .u32(record.compressedSize)
-        .u32(record.uncompressedSize)
-        .u16(record.name.size())
+        .u16(versionNeeded(record.method));  // made by FAT (0) at that version
+    putShared(directory, record);
+    directory
         .u16(0)  // extra field
         .u16(0)  // comment
         .u16(0)  // disk

@@ -38,6 +38,9 @@ class ZipWriter {
   void finish();
 
  private:
+  class Fields;
+  void putShared(Fields& fields, const ZipRecord& record) const;
+
   struct Placed {
     ZipRecord record;
     std::uint32_t offset;
