@@ -1,16 +1,17 @@
 # zipstart_add_setup(NAME <name> PAYLOAD_DIR <dir> RUN <path> [ARGS <text>] [OUTPUT <file>]
 #                    [VERSION <A.B.C.D>] [ICON <file.ico>] [PRODUCT <text>] [COMPANY <text>]
 #                    [DESCRIPTION <text>] [COPYRIGHT <text>] [PROGRESS <title>] [STUB <launcher.exe>]
-#                    [COMPRESS deflate|solid] [LEVEL <n>] [PACKER <program>])
+#                    [COMPRESS <method>] [LEVEL <n>] [PACKER <program>])
 #
 # Adds the target <name>, which packs the folder PAYLOAD_DIR into a setup launcher that starts RUN
 # (OUTPUT, by default <name>.exe in the current binary folder). PACKER is the zipstart program
 # (default: the variable ZIPSTART_PACKER, else the `zipstart` target of this build, else the
 # installed one that find_package(zipstart) names); STUB defaults to the launcher the packer finds
-# (see its --stub). The setup is packed again whenever a payload file changes.
+# (see its --stub). COMPRESS and LEVEL pass --compress and --level. The setup is packed again
+# whenever a payload file changes.
 function(zipstart_add_setup)
-  set(values NAME PAYLOAD_DIR RUN ARGS OUTPUT VERSION ICON PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS COMPRESS LEVEL
-             STUB PACKER)
+  set(values NAME PAYLOAD_DIR RUN ARGS OUTPUT VERSION ICON PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS STUB
+             COMPRESS LEVEL PACKER)
   cmake_parse_arguments(PARSE_ARGV 0 SETUP "" "${values}" "")
   foreach(required NAME PAYLOAD_DIR RUN)
     if(NOT SETUP_${required})

@@ -17,7 +17,7 @@ packages=(
   xvfb xauth python3-pil
   # Windows Installer packages for the tests that start them
   wixl
-  zip unzip p7zip-full libarchive-tools xz-utils bzip2
+  zip unzip p7zip-full libarchive-tools xz-utils bzip2 zstd
   # POCO's zlib for the Windows builds; the benchmark's native floor and its chart
   libz-mingw-w64-dev zlib1g-dev python3-matplotlib
   # the peer the benchmark times under the same Wine: self-extractors made with makensis

@@ -19,6 +19,7 @@ import mutation_base  # noqa: E402
 import real_tools  # noqa: E402
 import regressions  # noqa: E402
 import solid  # noqa: E402
+import zstd_entries  # noqa: E402
 from case_table import write_table  # noqa: E402
 
 
@@ -27,7 +28,7 @@ def main(probe_path, output_dir):
     with open(probe_path, "rb") as program:
         probe = program.read()
     write_table(output_dir, crafted.all_cases(probe) + disagreements.all_cases(probe) + real_tools.all_cases(probe) +
-                solid.all_cases(probe) + regressions.all_cases())
+                zstd_entries.all_cases(probe) + solid.all_cases(probe) + regressions.all_cases())
     mutation_base.write(output_dir, probe)
 
 

@@ -1,21 +1,24 @@
 #include "tool/folder_archive.h"
 
-#include <Poco/CountingStream.h>
-#include <Poco/DateTime.h>
-#include <Poco/DeflatingStream.h>
 #include <Poco/Exception.h>
 #include <Poco/FileStream.h>
-#include <Poco/NullStream.h>
-#include <Poco/StreamCopier.h>
-#include <Poco/Timestamp.h>
-#include <Poco/Zip/Compress.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "launcher/zip/format.h"
+#include "tool/entry_encoder.h"
+#include "tool/ordered_work.h"
 #include "tool/payload_files.h"
+#include "tool/solid_archive.h"
 #include "tool/tool_error.h"
+#include "tool/zip_writer.h"
 
 namespace zipstart {
 
@@ -23,27 +26,49 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// 1980-01-01 00:00:00 UTC, the earliest time a ZIP entry can carry.
-constexpr std::int64_t kEarliestZipTime = 315532800;
-// The deflate stream carries a 2-byte header and a 4-byte check that a ZIP entry leaves out.
-constexpr std::streamsize kZlibFraming = 6;
+// Files are read, and handed to the compressors, in pieces of this size: the compressed output
+// depends on where pieces end, so it is the same on every machine.
+constexpr std::size_t kReadPiece = 1024 * 1024;
+// How many files each thread may have compressed before the archive has taken them: enough to
+// keep every thread busy while a large file is written, few enough that memory stays small.
+constexpr std::size_t kAheadPerThread = 2;
 
-bool deflateShrinks(const fs::path& file, std::uint64_t size) {
-  const std::unique_ptr<Poco::FileInputStream> in = openToRead(file);
-  Poco::CountingOutputStream counter;
-  {
-    Poco::DeflatingOutputStream deflated(counter, Poco::DeflatingStreamBuf::STREAM_ZLIB, Z_DEFAULT_COMPRESSION);
-    Poco::StreamCopier::copyStream(*in, deflated);
-    deflated.close();
+// A file's data as it goes into the archive: compressed, or stored when compression does not make
+// it smaller, in which case the data is read from the file again as it is written.
+struct PackedFile {
+  std::uint16_t method = zip::method::kStored;
+  std::uint32_t crc = 0;
+  std::vector<char> compressed;
+};
+
+PackedFile compressFile(const std::string& name, const FolderEntry& entry, EntryEncoder& encoder,
+                        std::vector<char>& piece) {
+  PackedFile packed;
+  uLong crc = crc32(0, nullptr, 0);
+  if (entry.size > 0) {
+    encoder.begin(entry.size);
+    readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool last) {
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+      encoder.add(data, count, last, packed.compressed);
+    });
   }
-  return static_cast<std::uint64_t>(counter.chars() - kZlibFraming) < size;
+  packed.crc = static_cast<std::uint32_t>(crc);
+  if (packed.compressed.size() < entry.size)
+    packed.method = encoder.method();
+  else
+    std::vector<char>().swap(packed.compressed);
+  return packed;
 }
 
-void addFile(Poco::Zip::Compress& zip, const std::string& name, const FolderEntry& entry, const Poco::DateTime& time) {
-  const auto method = entry.size > 0 && deflateShrinks(entry.path, entry.size) ? Poco::Zip::ZipCommon::CM_DEFLATE
-                                                                               : Poco::Zip::ZipCommon::CM_STORE;
-  const std::unique_ptr<Poco::FileInputStream> in = openToRead(entry.path);
-  zip.addFile(*in, time, Poco::Path(name, Poco::Path::PATH_UNIX), method, Poco::Zip::ZipCommon::CL_NORMAL);
+// Copies a stored file into the archive, and makes sure it is the file that was compressed.
+void copyStored(std::ostream& out, const std::string& name, const FolderEntry& entry, std::uint32_t crc) {
+  std::vector<char> piece(kReadPiece);
+  uLong copied = crc32(0, nullptr, 0);
+  readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool) {
+    copied = crc32(copied, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+    out.write(data, static_cast<std::streamsize>(count));
+  });
+  if (copied != crc) throw changedWhilePacked(name);
 }
 
 }  // namespace
@@ -57,30 +82,45 @@ std::int64_t packTimestamp() {
   return seconds;
 }
 
-Poco::DateTime entryTime(std::int64_t timestamp) {
-  return Poco::DateTime(Poco::Timestamp::fromEpochTime(std::max(timestamp, kEarliestZipTime)));
-}
-
 void zipFolder(const fs::path& folder, const fs::path& archive, std::int64_t timestamp,
-               const ProgressReport& progress) {
+               const CompressionChoice& compression, const ProgressReport& progress) {
   const FolderListing listing = listFolder(folder);
+  if (compression.method->kind == Compression::kSolid)
+    return writeSolidArchive(listing, archive, timestamp, compression.level, progress);
+  const std::vector<std::pair<std::string, FolderEntry>> entries(listing.begin(), listing.end());
   std::uint64_t total = 0;
-  for (const auto& entry : listing) total += entry.second.size;
+  for (const auto& entry : entries) total += entry.second.size;
 
-  const Poco::DateTime time = entryTime(timestamp);
   const std::unique_ptr<Poco::FileOutputStream> out = openToWrite(archive);
-  Poco::Zip::Compress zip(*out, true);
+  ZipWriter zip(*out, timestamp);
+  std::vector<PackedFile> packed(entries.size());
+  const auto newCompressor = [&]() -> OrderedProducer {
+    auto encoder = std::shared_ptr<EntryEncoder>(makeEntryEncoder(compression));
+    auto piece = std::make_shared<std::vector<char>>(kReadPiece);
+    return [&, encoder, piece](std::size_t index) {
+      const auto& [name, entry] = entries[index];
+      if (!entry.isDirectory) packed[index] = compressFile(name, entry, *encoder, *piece);
+    };
+  };
   std::uint64_t done = 0;
-  for (const auto& [name, entry] : listing) {
-    if (entry.isDirectory) {
-      zip.addDirectory(Poco::Path(name, Poco::Path::PATH_UNIX), time);
-      continue;
-    }
-    addFile(zip, name, entry, time);
+  const auto write = [&](std::size_t index) {
+    const auto& [name, entry] = entries[index];
+    PackedFile file = std::move(packed[index]);
+    const bool stored = file.method == zip::method::kStored;
+    zip.add({name, file.method, file.crc, stored ? entry.size : file.compressed.size(), entry.size},
+            [&](std::ostream& stream) {
+              if (entry.isDirectory) return;
+              if (stored)
+                copyStored(stream, name, entry, file.crc);
+              else
+                stream.write(file.compressed.data(), static_cast<std::streamsize>(file.compressed.size()));
+            });
     done += entry.size;
-    progress(done, total);
-  }
-  zip.close();
+    if (!entry.isDirectory) progress(done, total);
+  };
+  const unsigned threads = packThreads();
+  runInOrder(entries.size(), threads, kAheadPerThread * threads, newCompressor, write);
+  zip.finish();
   out->close();
   if (!*out) throw ToolError("cannot write " + archive.string());
 }

@@ -15,13 +15,6 @@ namespace {
 
 using Setter = std::function<void(PackOptions&, const std::string&)>;
 
-int parseLevel(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits || std::stoi(text) < 1 || std::stoi(text) > 22)
-    throw ToolError("--level must be a number 1-22, not \"" + text + "\"");
-  return std::stoi(text);
-}
-
 const std::map<std::string, Setter>& valueOptions() {
   static const std::map<std::string, Setter> options = {
       {"--run", [](PackOptions& o, const std::string& v) { o.target = v; }},
@@ -35,8 +28,8 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--version", [](PackOptions& o, const std::string& v) { o.version.version = v; }},
       {"--icon", [](PackOptions& o, const std::string& v) { o.icon = boost::filesystem::path(v); }},
       {"--progress", [](PackOptions& o, const std::string& v) { o.progressTitle = v; }},
-      {"--compress", [](PackOptions& o, const std::string& v) { o.compress = v; }},
-      {"--level", [](PackOptions& o, const std::string& v) { o.level = parseLevel(v); }},
+      {"--compress", [](PackOptions& o, const std::string& v) { o.compression.method = &compressionNamed(v); }},
+      {"--level", [](PackOptions& o, const std::string& v) { o.level = v; }},
   };
   return options;
 }
@@ -100,6 +93,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
       requireUtf8(arguments[i + 1], "the value of " + argument);
       option->second(options, arguments[++i]);
       haveTarget = haveTarget || argument == "--run";
+      options.compressionGiven = options.compressionGiven || argument == "--compress" || argument == "--level";
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else if (!options.payload.empty()) {
@@ -112,8 +106,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
   if (!haveTarget) throw ToolError("--run PATH is required: the program inside the payload to start");
   if (options.version.version) parseVersionNumbers(*options.version.version);
   if (options.progressTitle) requireWindowTitle(*options.progressTitle);
-  if (options.compress != "deflate" && options.compress != "solid")
-    throw ToolError("--compress must be deflate or solid, not \"" + options.compress + "\"");
+  options.compression = chooseCompression(*options.compression.method, options.level);
   if (options.output.empty()) options.output = defaultOutput(options.payload);
   return options;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/compression.h"
+
 namespace zipstart {
 
 // Replacements for the version block; an absent field keeps the stub's value.
@@ -26,15 +28,16 @@ struct PackOptions {
   VersionFields version;
   std::optional<boost::filesystem::path> icon;
   std::optional<std::string> progressTitle;  // UTF-8, one line: the launcher shows a progress window
-  std::string compress = "deflate";          // how a folder is zipped: deflate or solid
-  std::optional<int> level;                  // the compressor's level; default: the method's own
-  bool helpAsked = false;                    // --help or -h: nothing else was read
+  CompressionChoice compression{&defaultCompression(), defaultCompression().defaultLevel};  // for a folder
+  std::optional<std::string> level;  // --level as given; compression.level holds its value
+  bool compressionGiven = false;     // --compress or --level, which an archive cannot take
+  bool helpAsked = false;            // --help or -h: nothing else was read
 };
 
 // Parses the arguments after "pack" (UTF-8); stops at --help or -h. Throws UsageError for an
 // unknown option or a missing value, else ToolError naming the first problem: a missing payload,
-// a second payload, a malformed --version, a --progress title that is empty or not one line, or
-// text that is not UTF-8.
+// a second payload, a malformed --version, a --progress title that is empty or not one line, an
+// unknown --compress method, a --level outside its method's range, or text that is not UTF-8.
 PackOptions parsePackOptions(const std::vector<std::string>& arguments);
 
 // True for the options that ask for the usage: --help and -h.

@@ -2,6 +2,7 @@
 
 #include <Poco/Exception.h>
 
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 
 #include "tool/tool_error.h"
@@ -43,6 +44,23 @@ std::unique_ptr<Poco::FileOutputStream> openToWrite(const fs::path& file) {
   } catch (const Poco::Exception& error) {
     throw ToolError("cannot write " + file.string() + ": " + error.displayText());
   }
+}
+
+ToolError changedWhilePacked(const std::string& name) {
+  return ToolError("the payload's file " + name + " changed while it was being packed");
+}
+
+void readPieces(const std::string& name, const FolderEntry& entry, std::vector<char>& piece,
+                const std::function<void(const char*, std::size_t, bool)>& take) {
+  const std::unique_ptr<Poco::FileInputStream> in = openToRead(entry.path);
+  for (std::uint64_t done = 0; done < entry.size;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), entry.size - done));
+    in->read(piece.data(), static_cast<std::streamsize>(count));
+    if (static_cast<std::size_t>(in->gcount()) != count) throw changedWhilePacked(name);
+    done += count;
+    take(piece.data(), count, done == entry.size);
+  }
+  if (in->peek() != std::char_traits<char>::eof()) throw changedWhilePacked(name);
 }
 
 }  // namespace zipstart

@@ -5,9 +5,13 @@
 
 #include <boost/filesystem/path.hpp>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "tool/tool_error.h"
 
 namespace zipstart {
 
@@ -30,5 +34,13 @@ FolderListing listFolder(const boost::filesystem::path& folder);
 // the file.
 std::unique_ptr<Poco::FileInputStream> openToRead(const boost::filesystem::path& file);
 std::unique_ptr<Poco::FileOutputStream> openToWrite(const boost::filesystem::path& file);
+
+// The refusal of a file whose size changed while pack read it, named by its entry name.
+ToolError changedWhilePacked(const std::string& name);
+
+// Hands `take` the file's `entry.size` bytes in pieces of `piece`'s size (the last one shorter),
+// with `last` set on the final one. Throws ToolError when the file holds fewer or more bytes.
+void readPieces(const std::string& name, const FolderEntry& entry, std::vector<char>& piece,
+                const std::function<void(const char*, std::size_t, bool)>& take);
 
 }  // namespace zipstart

@@ -1,5 +1,6 @@
 #include "tool/tool.h"
 
+#include "tool/compression.h"
 #include "tool/inspect.h"
 #include "tool/pack.h"
 #include "tool/pack_options.h"
@@ -10,15 +11,19 @@ namespace zipstart {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zipstart pack DIR|ARCHIVE.zip --run PATH [--args TEXT] [-o FILE] [--stub FILE]\n"
-    "                     [--product TEXT] [--company TEXT] [--description TEXT] [--copyright TEXT]\n"
-    "                     [--version A.B.C.D] [--icon FILE.ico] [--progress TITLE]\n"
-    "       zipstart inspect FILE.exe\n"
-    "       zipstart --version | --help\n";
+std::string usage() {
+  return "usage: zipstart pack DIR|ARCHIVE.zip --run PATH [--args TEXT] [-o FILE] [--stub FILE]\n"
+         "                     [--product TEXT] [--company TEXT] [--description TEXT] [--copyright TEXT]\n"
+         "                     [--version A.B.C.D] [--icon FILE.ico] [--progress TITLE]\n"
+         "                     [--compress " +
+         compressionNames() +
+         "] [--level N]\n"
+         "       zipstart inspect FILE.exe\n"
+         "       zipstart --version | --help\n";
+}
 
 int printUsage(std::ostream& out) {
-  out << kUsage;
+  out << usage();
   return kExitSuccess;
 }
 
@@ -38,7 +43,7 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   if (command == "inspect" && rest.size() == 1)
     return isHelpOption(rest.front()) ? printUsage(out) : inspect(rest.front(), out);
-  err << kUsage;
+  err << usage();
   return kExitBadInput;
 }
 
@@ -48,7 +53,7 @@ int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
   try {
     return dispatch(arguments, out, err, interactive);
   } catch (const UsageError& error) {
-    err << "zipstart: " << error.what() << "\n" << kUsage;
+    err << "zipstart: " << error.what() << "\n" << usage();
     return error.exitCode();
   } catch (const ToolError& error) {
     err << "zipstart: " << error.what() << "\n";

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Packs payloads with `zipstart pack` into the real launcher and runs the result under Wine: the
 program it starts must see exactly the files, names, sizes and command line that went in, and
-the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP, once from a
-folder packed solid (also checked, extracted, and refused with a damaged stream, leaving nothing).
+the launcher must leave nothing in its TEMP. From a folder, deflated, with zstd and solid (which
+is also checked, extracted, and refused with a damaged stream, leaving nothing), and from an
+existing ZIP.
 
 usage: packed_run_test.py --packer ZIPSTART --stub LAUNCHER.exe --probe PROBE.exe
                           --run-launcher RUN-LAUNCHER.exe --wine-run WINE-RUN.sh [--image-checks]
@@ -35,6 +36,9 @@ PAYLOAD = {
     "random.bin": INCOMPRESSIBLE_100_KIB,
     "zero.txt": b"",
 }
+# Text with matches far apart, larger than a zstd entry's largest window.
+LARGE_TEXT = b"".join(b"%08d %s\n" % (index * 7919 % 1000003, b"row" * (index % 7)) for index in range(600_000))
+ZSTD_METHOD = 93
 ARGUMENTS = "/S --dir \"C:\\Program Files\\Z\u00fcrich \u65e5\"  --flag=\u03a9\tend"
 TARGET = "setup.exe"
 RUN_TIMEOUT_SECONDS = 300
@@ -113,6 +117,21 @@ def check_folder(report, arguments, root):
             checked = subprocess.run(["/usr/bin/python3", "-B", IMAGE_CHECKER, arguments.stub, image],
                                      capture_output=True, text=True)
             report.equal(f"{row}: image checks ({checked.stdout.strip()})", 0, checked.returncode)
+
+
+def check_zstd_folder(report, arguments, root):
+    """zstd entries at the highest level, one of them larger than the 8 MiB window an entry may use."""
+    row = "packed folder, zstd"
+    folder = os.path.join(root, "zstd")
+    files = dict(PAYLOAD, **{"large/table.txt": LARGE_TEXT})
+    write_tree(os.path.join(folder, "app"), dict(files, **{TARGET: read_bytes(arguments.probe)}))
+    image = os.path.join(folder, "Setup.exe")
+    if pack(report, row, arguments, os.path.join(folder, "app"), image, "--compress", "zstd"):
+        methods = {entry.filename: entry.compress_type
+                   for entry in zipfile.ZipFile(io.BytesIO(payload(image, ARCHIVE_ID))).infolist()}
+        report.equal(f"{row}: methods of text and of incompressible data", (ZSTD_METHOD, ZSTD_METHOD, 0),
+                     (methods["nested/readme.txt"], methods["large/table.txt"], methods["random.bin"]))
+        check_run(report, row, arguments, image, files, "")
 
 
 def check_existing_zip(report, arguments, root):
@@ -197,6 +216,7 @@ def main():
     report = Report()
     with tempfile.TemporaryDirectory(prefix="zipstart-packed-run-") as root:
         check_folder(report, arguments, root)
+        check_zstd_folder(report, arguments, root)
         check_existing_zip(report, arguments, root)
         check_solid(report, arguments, root)
     return report.finish()

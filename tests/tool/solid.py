@@ -45,8 +45,8 @@ def check_solid(report, work):
     check_inspect_solid(report, work, output)
     for row, options, fragments in (
             ("an unknown method", ("--compress", "lzma"), ["--compress", "lzma"]),
-            ("level 0", ("--compress", "solid", "--level", "0"), ["--level", "1-22"]),
-            ("level 23", ("--compress", "solid", "--level", "23"), ["--level", "1-22"])):
+            ("level 0", ("--compress", "solid", "--level", "0"), ["--level for solid", "1 to 22"]),
+            ("level 23", ("--compress", "solid", "--level", "23"), ["--level for solid", "1 to 22"])):
         refused, _ = work.pack(app, "--run", "setup.exe", *options)
         check_refusal(report, f"solid: refuses {row}", refused, fragments)
 
@@ -67,5 +67,5 @@ def check_inspect_solid(report, work, output):
     member_bytes = sum(entry.file_size for entry in stream if entry.compress_type == MEMBER_METHOD)
     report.check("solid inspect: the stream's line", found.get("solid stream", "").endswith(
         f"decoding to {member_bytes} bytes of 9 files"), found.get("solid stream"))
-    report.check("solid inspect: bytes saved against deflate", "saved against deflate" in found,
+    report.check("solid inspect: what deflate would take", found.get("deflate would be", "").endswith("bytes)"),
                  shown.out)

@@ -26,14 +26,22 @@ constexpr MethodRule kRules[] = {
     {method::kStored, "stored", "stored", "copy", 1, 0, 0},
     {method::kDeflated, "deflated", "deflate", "inflate", 1032, 2, 2},
     {method::kZstd, "zstd-compressed", "zstd", "decode", kZstdMaxRatio, kZstdShortest, kZstdShortest},
-    // The solid layout's stream is one zstd frame; a folder is never one.
+};
+
+// The solid layout's entries (solid_format.h), which no one picks as an entry's method. Its stream
+// is one zstd frame and never a folder; a member's data lies in the stream, so checkMemberClaims
+// judges its sizes, not its row.
+constexpr MethodRule kSolidRules[] = {
     {solid::kStreamMethod, "compressed as a solid stream", "zstd", "decode", kZstdMaxRatio, kZstdShortest, 0},
+    {solid::kMemberMethod, "a slice of the solid stream", "solid", "take", 1, 0, 0},
 };
 
 }  // namespace
 
 const MethodRule* methodRule(std::uint16_t method) {
   for (const MethodRule& rule : kRules)
+    if (rule.id == method) return &rule;
+  for (const MethodRule& rule : kSolidRules)
     if (rule.id == method) return &rule;
   return nullptr;
 }
