@@ -87,8 +87,10 @@ std::uint64_t deflatedDataSize(PayloadView archiveView, const ZipStructure& stru
     };
   };
   std::uint64_t total = 0;
-  const unsigned threads = packThreads();
-  runInOrder(entries.size(), threads, entries.size(), newMeasurer, [&](std::size_t index) { total += sizes[index]; });
+  // Nothing waits in memory: each result is a number.
+  runInOrder(
+      entries.size(), packThreads(), 0, [](std::size_t) { return 0; }, newMeasurer,
+      [&](std::size_t index) { total += sizes[index]; });
   return total + deflatedMembersSize(archiveView, structure);
 }
 

@@ -29,9 +29,10 @@ namespace {
 // Files are read, and handed to the compressors, in pieces of this size: the compressed output
 // depends on where pieces end, so it is the same on every machine.
 constexpr std::size_t kReadPiece = 1024 * 1024;
-// How many files each thread may have compressed before the archive has taken them: enough to
-// keep every thread busy while a large file is written, few enough that memory stays small.
-constexpr std::size_t kAheadPerThread = 2;
+// How many bytes of files may be compressed, or being compressed, before the archive has taken
+// them: their compressed data waits in memory, which a 32-bit tool has little of. Enough to keep
+// every thread busy behind a large file.
+constexpr std::uint64_t kBytesAhead = std::uint64_t{256} << 20;
 
 // A file's data as it goes into the archive: compressed, or stored when compression does not make
 // it smaller, in which case the data is read from the file again as it is written.
@@ -118,8 +119,9 @@ void zipFolder(const fs::path& folder, const fs::path& archive, std::int64_t tim
     done += entry.size;
     if (!entry.isDirectory) progress(done, total);
   };
-  const unsigned threads = packThreads();
-  runInOrder(entries.size(), threads, kAheadPerThread * threads, newCompressor, write);
+  runInOrder(
+      entries.size(), packThreads(), kBytesAhead, [&](std::size_t index) { return entries[index].second.size; },
+      newCompressor, write);
   zip.finish();
   out->close();
   if (!*out) throw ToolError("cannot write " + archive.string());

@@ -17,10 +17,9 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // starting 1980), each file compressed with `compression` unless that does not shrink it, then
 // stored. The files are compressed on packThreads() threads, each file read in pieces, never
 // whole; the archive holds the same bytes whatever the number of threads. Memory: the compressed
-// data of at most two files per thread waiting for their turn. Throws ToolError for a folder that
-// does not exist or holds something other than files and folders (after following links), or a
-// file that changes while it is read; on any failure `archive` may be left partly written for
-// the caller to remove.
+// data of files of at most 256 MiB in all (or of one larger file) waiting for their turn. Throws ToolError for a folder
+// that does not exist or holds something other than files and folders (after following links), or a file that changes
+// while it is read; on any failure `archive` may be left partly written for the caller to remove.
 void zipFolder(const boost::filesystem::path& folder, const boost::filesystem::path& archive, std::int64_t timestamp,
                const CompressionChoice& compression, const ProgressReport& progress);
 

@@ -17,14 +17,16 @@ namespace {
 
 class OrderedItems {
  public:
-  OrderedItems(std::size_t count, std::size_t ahead) : count_(count), ahead_(ahead), done_(count, false) {}
+  OrderedItems(std::size_t count, std::uint64_t budget, const ItemWeight& weight)
+      : count_(count), budget_(budget), weight_(weight), done_(count, false) {}
 
   // The next item to produce, or false when there is none or work stopped.
   bool claim(std::size_t& index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return stopped() || next_ >= count_ || next_ < consumed_ + ahead_; });
+    changed_.wait(lock, [&] { return stopped() || next_ >= count_ || fits(weight_(next_)); });
     if (stopped() || next_ >= count_) return false;
     index = next_++;
+    inFlight_ += weight_(index);
     return true;
   }
 
@@ -41,9 +43,10 @@ class OrderedItems {
     return !stopped();
   }
 
-  void consumed() {
+  void consumed(std::size_t index) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ++consumed_;
+    inFlight_ -= weight_(index);
     changed_.notify_all();
   }
 
@@ -60,9 +63,12 @@ class OrderedItems {
 
  private:
   bool stopped() const { return failure_ != nullptr; }
+  bool fits(std::uint64_t weight) const { return next_ == consumed_ || inFlight_ + weight <= budget_; }
 
   const std::size_t count_;
-  const std::size_t ahead_;
+  const std::uint64_t budget_;
+  const ItemWeight& weight_;
+  std::uint64_t inFlight_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<bool> done_;
@@ -84,15 +90,15 @@ void produce(OrderedItems& items, const OrderedProducer& producer) {
 
 }  // namespace
 
-void runInOrder(std::size_t count, unsigned threads, std::size_t ahead,
+void runInOrder(std::size_t count, unsigned threads, std::uint64_t budget, const ItemWeight& weight,
                 const std::function<OrderedProducer()>& newProducer, const std::function<void(std::size_t)>& consume) {
-  OrderedItems items(count, ahead);
+  OrderedItems items(count, budget, weight);
   std::vector<std::thread> workers;
   try {
     for (unsigned i = 0; i < threads; ++i) workers.emplace_back(produce, std::ref(items), newProducer());
     for (std::size_t index = 0; index < count && items.awaitProduced(index); ++index) {
       consume(index);
-      items.consumed();
+      items.consumed(index);
     }
   } catch (...) {
     items.fail(std::current_exception());

@@ -28,7 +28,7 @@ void EntryData::read(Decoder& decoder, const char* data, const ZipEntry& entry, 
   const auto checkedTake = [&](const char* piece, std::size_t count) {
     if (count > entry.uncompressedSize - copied)
       throw damagedEntry(
-          entry.name, "its data inflates to more than the listed " + std::to_string(entry.uncompressedSize) + " bytes");
+          entry.name, "its data decodes to more than the listed " + std::to_string(entry.uncompressedSize) + " bytes");
     copied += count;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(piece), static_cast<uInt>(count));
     take(piece, count);

@@ -18,9 +18,9 @@ class EntryWriter {
   explicit EntryWriter(ExtractionProgress& progress);
 
   // Creates the file `path` exclusively (its folder must exist) and writes into it the data of
-  // `entry`, read from `data` (its `entry.compressedSize` bytes), inflated when deflated. Never
+  // `entry`, read from `data` (its `entry.compressedSize` bytes), decoded by its method. Never
   // writes more than the entry's uncompressed size: throws DamagedPayload as soon as the data
-  // inflates to more, when it cannot be inflated, when it ends short or its CRC differs, and when
+  // decodes to more, when it cannot be decoded, when it ends short or its CRC differs, and when
   // something is at `path` already; boost::filesystem::filesystem_error when the file cannot be
   // created or written (a full disk).
   // What was written stays for the caller's clean-up.
