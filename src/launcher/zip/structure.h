@@ -24,7 +24,10 @@ namespace zipstart {
 // - encrypted or patch entries, methods without a decoder (zip/methods.h), versions newer than the
 //   extractor reads, multi-disk archives;
 // - sizes no entry can have: stored sizes that differ, a deflated size beyond deflate's largest
-//   ratio, a folder entry with data, more entries than limits::kMaxEntries.
+//   ratio, a folder entry with data, more entries than limits::kMaxEntries;
+// - a solid layout (solid_layout.h) whose members do not cover its stream exactly once, or whose
+//   frame does not state its size or needs a window above 128 MiB; the stream's entry is then
+//   left out of the entries, which list only what is written.
 // Names are not judged here (see name_check.h). Allocates nothing before the entry count is
 // known to be possible.
 ZipStructure checkZipStructure(const char* data, std::size_t size);
