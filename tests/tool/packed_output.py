@@ -14,6 +14,7 @@ from workspace import APP_FILES, ARGUMENTS, VERSION, VERSION_ARGUMENTS, VERSION_
 
 EARLIEST_ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 ZSTD_METHOD, ZSTD_VERSION_NEEDED = 93, 63
+MANY_FILES = 65_600  # more than the 65,535 entries an end record counts
 ICON_GROUP_ID = 131
 VERSION_FIXED = (0x0002_0005, 0x0000_004D) * 2  # of VERSION: file version, then product version; MS, LS
 
@@ -85,6 +86,19 @@ def check_folder_archive(report, work):
         report.equal(f"{row}: methods of a text and of incompressible data",
                      (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED), (methods["docs/readme.txt"], methods["data.bin"]))
     check_zstd_archive(report, work)
+    check_many_entries(report, work)
+
+
+def check_many_entries(report, work):
+    """More entries than an end record can count: the Zip64 end records, as zipfile and the
+    launcher's own check (which pack runs) read them."""
+    row = "folder archive, 65,600 files"
+    files = {"setup.exe": b"MZ"}
+    files.update({f"d{index // 1000:03d}/f{index:05d}.txt": b"" for index in range(MANY_FILES)})
+    result, output = work.pack(work.input("many", files=files), "--run", "setup.exe")
+    if packed(report, row, result, output):
+        names = zipfile.ZipFile(io.BytesIO(payload(output, ARCHIVE_ID))).namelist()
+        report.equal(f"{row}: entries zipfile lists", MANY_FILES + 1, len(names))
 
 
 def check_zstd_archive(report, work):

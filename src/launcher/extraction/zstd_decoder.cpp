@@ -5,6 +5,7 @@
 #include <zstd_errors.h>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "launcher/extraction/piece_size.h"
@@ -50,6 +51,7 @@ void checkFrameFollows(const ZipEntry& entry, const char* rest, std::size_t size
 void ZstdDecoder::ContextDeleter::operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 
 ZstdDecoder::ZstdDecoder(int windowLog) : windowLog_(windowLog), context_(ZSTD_createDCtx()), buffer_(kPieceSize) {
+  if (windowLog_ > kLargestZstdWindowLog) throw std::logic_error("a zstd window larger than a 32-bit process affords");
   if (!context_ || ZSTD_isError(ZSTD_DCtx_setParameter(context_.get(), ZSTD_d_windowLogMax, windowLog_)))
     throw std::bad_alloc();
 }

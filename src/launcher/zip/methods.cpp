@@ -15,8 +15,9 @@ namespace {
 // nothing in it (0x03 0x00).
 //
 // zstd's largest expansion is an RLE block: a 3-byte block header and the one byte it repeats up to
-// a block's largest size, 128 KiB, 32,768-fold; a compressed block repeating a match at no cost in
-// bits still needs a literals header, a sequences header and its last byte around its 128 KiB.
+// a block's largest size, 128 KiB, 32,768-fold. A compressed block of matches that cost no bits
+// expands less: it still needs a literals header, a sequences header and a last byte. The frame's
+// own header only lowers the ratio.
 // Its shortest stream is one frame: the 4-byte magic number, a descriptor byte, a one-byte size
 // or window, and one empty last block (3 bytes). zstd's library writes exactly that for no data
 // with its default parameters, so a folder compressed with it holds those 9 bytes.
