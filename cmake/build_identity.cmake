@@ -1,9 +1,10 @@
 # The build's identities: this tree's version and those of the libraries a program links, made of
 # versions only, so that two builds of the same tree agree wherever and whenever they run.
-#   ZIPSTART_LAUNCHER_IDENTITY  "zipstart 1.0.0 (Boost 1.74.0, zlib 1.2.13)": what the launcher
+#   ZIPSTART_LAUNCHER_IDENTITY  "zipstart 1.0.0 (Boost 1.74.0, liblzma 5.4.1,
+#                               zlib 1.2.13, zstd 1.5.4)": what the launcher
 #                               images link (the core), carried in their own resource
-#   ZIPSTART_BUILD_IDENTITY     "zipstart 1.0.0 (Boost 1.74.0, POCO 1.11.0, zlib 1.2.13)": what
-#                               the author tool links, which its --version prints
+#   ZIPSTART_BUILD_IDENTITY     "zipstart 1.0.0 (Boost 1.74.0, liblzma 5.4.1, POCO
+#                               1.11.0, zlib 1.2.13, zstd 1.5.4)": what the author tool links,, which its --version prints
 # Each list is read from the links of this tree's own targets, so a library linked later is named
 # without an edit here. A library comes as an imported target of its package (find_package, or
 # pkg_check_modules' PkgConfig::<PREFIX>), whose <Package>_VERSION_STRING or <Package>_VERSION

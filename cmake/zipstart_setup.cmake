@@ -2,16 +2,17 @@
 #                    [VERSION <A.B.C.D>] [ICON <file.ico>] [PRODUCT <text>] [COMPANY <text>]
 #                    [DESCRIPTION <text>] [COPYRIGHT <text>] [PROGRESS <title>]
 #                    [ELEVATION asInvoker|highestAvailable|requireAdministrator] [STUB <launcher.exe>]
-#                    [PACKER <program>])
+#                    [COMPRESS <method>] [LEVEL <n>] [PACKER <program>])
 #
 # Adds the target <name>, which packs the folder PAYLOAD_DIR into a setup launcher that starts RUN
 # (OUTPUT, by default <name>.exe in the current binary folder). PACKER is the zipstart program
 # (default: the variable ZIPSTART_PACKER, else the `zipstart` target of this build, else the
 # installed one that find_package(zipstart) names); STUB defaults to the launcher the packer finds
-# (see its --stub); ELEVATION is the level every manifest asks for (pack's --elevation). The setup
-# is packed again whenever a payload file changes.
+# (see its --stub); ELEVATION is the level every manifest asks for (pack's --elevation). COMPRESS
+# and LEVEL pass --compress and --level. The setup is packed again whenever a payload file changes.
 function(zipstart_add_setup)
-  set(values NAME PAYLOAD_DIR RUN ARGS OUTPUT VERSION ICON PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS ELEVATION STUB PACKER)
+  set(values NAME PAYLOAD_DIR RUN ARGS OUTPUT VERSION ICON PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS ELEVATION
+             STUB COMPRESS LEVEL PACKER)
   cmake_parse_arguments(PARSE_ARGV 0 SETUP "" "${values}" "")
   foreach(required NAME PAYLOAD_DIR RUN)
     if(NOT SETUP_${required})
@@ -34,7 +35,7 @@ function(zipstart_add_setup)
   endif()
 
   set(command ${SETUP_PACKER} pack ${SETUP_PAYLOAD_DIR} --run ${SETUP_RUN} -o ${SETUP_OUTPUT})
-  foreach(option ARGS STUB ICON VERSION PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS ELEVATION)
+  foreach(option ARGS STUB ICON VERSION PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS ELEVATION COMPRESS LEVEL)
     if(DEFINED SETUP_${option})
       string(TOLOWER "--${option}" flag)
       list(APPEND command ${flag} ${SETUP_${option}})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Boost (Filesystem, System, Locale), POCO (Foundation, Zip) and liblzma (its raw LZMA1
-# decoder) for one Windows target with MinGW-w64 (posix threads) from Debian's source packages, or,
-# for the fuzz target, POCO and liblzma natively with clang and the sanitizers; once, into the cache prefix deps-<flavour>-<key> (the
+# Builds Boost (Filesystem, System, Locale), POCO (Foundation, Zip), zstd and liblzma (its raw
+# LZMA1 decoder) for one Windows target with MinGW-w64 (posix threads) from Debian's source
+# packages, or, for the fuzz target, POCO, zstd and liblzma natively with clang and the
+# sanitizers; once, into the cache prefix deps-<flavour>-<key> (the
 # flavour is the target's triple, or "fuzz"). The key covers what decides that flavour's build
 # (see build_key), so flavours never share a prefix and changing one rebuilds no other.
 # Prints the install prefix on stdout and one line per step on stderr; each step's output goes to
@@ -22,7 +23,7 @@ mingw_flavour() {
   local address_model=$1 toolchain
   flavour_function=${FUNCNAME[0]}
   flavour=$target-w64-mingw32
-  libraries=(boost poco xz)
+  libraries=(boost poco xz zstd)
   for_what="for $target"
   compiler=$flavour-g++-posix
   toolchain=$(realpath "$script_dir/../cmake/toolchain-$target-mingw.cmake")
@@ -40,11 +41,12 @@ mingw_flavour() {
   )
   [ "$address_model" = 32 ] || poco_target_options+=("${poco_unity_build[@]}")
   xz_target_options=(--host="$flavour" CC="$flavour-gcc-posix")
+  zstd_target_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
   key_extras="libz-mingw-w64-dev $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)"
 }
 
-# The POCO that the fuzz target links (build/fuzz): native, with the instrumentation of
-# cmake/sanitizers.cmake, so that an over-read inside POCO is reported where it happens. The fuzz
+# The POCO and zstd that the fuzz target links (build/fuzz): native, with the instrumentation of
+# cmake/sanitizers.cmake, so that an over-read inside them is reported where it happens. The fuzz
 # tree takes Boost from the system: its part in the extraction path is path handling, which the
 # sanitizers need not see into.
 fuzz_flavour() {
@@ -52,7 +54,7 @@ fuzz_flavour() {
   flavour_function=${FUNCNAME[0]}
   flavour=fuzz
   compiler=clang++
-  libraries=(poco xz)
+  libraries=(poco xz zstd)
   for_what="natively with the sanitizers"
   sanitizers=$(realpath "$script_dir/../cmake/sanitizers.cmake")
   recipe=("$sanitizers")
@@ -61,6 +63,10 @@ fuzz_flavour() {
     "${poco_unity_build[@]}"
   )
   xz_target_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_PROJECT_INCLUDE="$sanitizers")
+  # zstd's x86-64 assembly would hide the Huffman decoder's reads from the sanitizers; the 32-bit
+  # launcher runs the C code anyway.
+  zstd_target_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_PROJECT_INCLUDE="$sanitizers")
+  zstd_flavour_defines=-DZSTD_DISABLE_ASM
 }
 
 # Foundation compiled in batches (poco-unity-build.patch): minutes less to build, but a program
@@ -101,6 +107,17 @@ poco_options=(
   -DENABLE_POCODOC=OFF -DENABLE_TESTS=OFF -DENABLE_ACTIVERECORD=OFF -DENABLE_ACTIVERECORD_COMPILER=OFF
   -DENABLE_PROMETHEUS=OFF
 )
+# What zstd is in every build: the static library with its compressor (the Windows author tool
+# packs with it) and its worker threads, without the formats older than 1.0. The launcher links
+# the decoder's objects only. Built at -O2 with the single-symbol Huffman decoder: 84 KB added to
+# the 32-bit image for about twice the speed of -Os (61 KB), so a decoding thread keeps pace with
+# the file system; the double-symbol decoder adds 10 KB for no measurable gain there.
+zstd_options=(
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+  -DZSTD_BUILD_STATIC=ON -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF
+  -DZSTD_LEGACY_SUPPORT=OFF -DZSTD_MULTITHREAD_SUPPORT=ON
+)
+zstd_defines=-DHUF_FORCE_DECOMPRESS_X1
 
 # What liblzma is in the Windows builds: static, the raw LZMA1 decoder and nothing else (no
 # encoder, no other filter, no tools), small (-Os, --enable-small: the study's 17 KB) rather than
@@ -123,6 +140,43 @@ if [ -z "$boost_version" ] || [ -z "$poco_version" ] || [ -z "$xz_version" ]; th
   exit 1
 fi
 
+# Every flavour builds from the same downloaded sources.
+sources=$zipstart_cache/sources/boost1.74-$boost_version+poco-$poco_version
+# usage: fetch_sources FOLDER PACKAGE=VERSION...
+fetch_sources() {
+  local folder=$1
+  shift
+  rm -rf "$folder.partial"
+  mkdir -p "$folder.partial"
+  cd "$folder.partial"
+  # Checked here: a caller that tests this function runs it without errexit.
+  apt-get source --download-only "$@" || return
+  mv "$folder.partial" "$folder"
+}
+
+# Sets zstd_version and zstd_sources to the newest libzstd source that is in the cache or can be
+# downloaded into it: the package lists may name a security update whose source the archive does
+# not serve, while its binaries install. A version that could not be downloaded is marked and not
+# tried again. zstd's sources lie apart from Boost's and POCO's, so that those of an existing
+# cache stay where they are.
+choose_zstd_sources() {
+  local version log=$zipstart_logs/sources-zstd.log
+  mkdir -p "$zipstart_logs"
+  for version in $(apt-cache showsrc libzstd 2>/dev/null | sed -n 's/^Version: //p' | sort -rV); do
+    zstd_version=$version
+    zstd_sources=$zipstart_cache/sources/libzstd-$version
+    [ -d "$zstd_sources" ] && return
+    [ -f "$zstd_sources.unavailable" ] && continue
+    echo "zipstart: downloading the zstd $version sources (log: $log)" >&2
+    (fetch_sources "$zstd_sources" "libzstd=$version") >"$log" 2>&1 </dev/null && return
+    rm -rf "$zstd_sources.partial"
+    touch "$zstd_sources.unavailable"
+  done
+  echo "zipstart: no libzstd source package could be downloaded (apt-get update?; log: $log)" >&2
+  exit 1
+}
+choose_zstd_sources
+
 # Small changes to Boost and POCO, each named after what it does and explained at its top.
 boost_patches=("$script_dir"/patches/boost-*.patch)
 poco_patches=("$script_dir"/patches/poco-*.patch)
@@ -133,14 +187,14 @@ poco_patches=("$script_dir"/patches/poco-*.patch)
 # read belongs in its flavour's recipe.
 build_key() {
   declare -f "$flavour_function" "${libraries[@]/#/build_}"
-  declare -p "${libraries[@]/%/_options}" poco_unity_build
+  declare -p "${libraries[@]/%/_options}" poco_unity_build zstd_defines
   cat "${recipe[@]}"
   local library patches patch
   for library in "${libraries[@]}"; do
     patches="${library}_patches[@]"
     for patch in "${!patches}"; do cat "$patch"; done
   done
-  echo "$flavour $boost_version $poco_version $xz_version ${key_extras:-}"
+  echo "$flavour $boost_version $poco_version $xz_version $zstd_version ${key_extras:-}"
   "$compiler" --version | head -n 1
 }
 key=$(build_key | sha256sum | cut -c1-16)
@@ -150,25 +204,9 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# Every flavour builds from the same downloaded sources.
-sources=$zipstart_cache/sources/boost1.74-$boost_version+poco-$poco_version
-fetch_sources() {
-  rm -rf "$sources.partial"
-  mkdir -p "$sources.partial"
-  cd "$sources.partial"
-  apt-get source --download-only "boost1.74=$boost_version" "poco=$poco_version"
-  mv "$sources.partial" "$sources"
-}
 
 # liblzma's sources come apart from Boost's and POCO's, so that adding it downloaded nothing again.
 xz_sources=$zipstart_cache/sources/xz-utils-$xz_version
-fetch_xz_sources() {
-  rm -rf "$xz_sources.partial"
-  mkdir -p "$xz_sources.partial"
-  cd "$xz_sources.partial"
-  apt-get source --download-only "xz-utils=$xz_version"
-  mv "$xz_sources.partial" "$xz_sources"
-}
 
 scratch=$zipstart_cache/scratch-$flavour-$key
 # Paths of the scratch folder in compiled-in file names would make the images depend on the cache.
@@ -252,12 +290,25 @@ build_xz() {
   fi
 }
 
+build_zstd() {
+  mkdir "$scratch/zstd-src"
+  tar xf "$zstd_sources"/libzstd_*.orig.tar.xz -C "$scratch/zstd-src" --strip-components=1
+  cd "$scratch/zstd-src"
+  cmake -S build/cmake -B build/out -G Ninja -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="$prefix_map $zstd_defines ${zstd_flavour_defines:-}" \
+    "${zstd_target_options[@]}" "${zstd_options[@]}"
+  cmake --build build/out -j"$jobs"
+  cmake --install build/out
+}
+
 log_base=$zipstart_logs/deps-$flavour
-[ -d "$sources" ] || run_step "downloading the Boost and POCO sources" "$zipstart_logs/sources.log" fetch_sources
-[ -d "$xz_sources" ] || run_step "downloading the xz-utils sources" "$zipstart_logs/xz-sources.log" fetch_xz_sources
+[ -d "$sources" ] || run_step "downloading the Boost and POCO sources" "$zipstart_logs/sources.log" \
+  fetch_sources "$sources" "boost1.74=$boost_version" "poco=$poco_version"
+[ -d "$xz_sources" ] || run_step "downloading the xz-utils sources" "$zipstart_logs/xz-sources.log" \
+  fetch_sources "$xz_sources" "xz-utils=$xz_version"
 rm -rf "$scratch" "$prefix"
 mkdir -p "$scratch" "$prefix"
-declare -A library_names=([boost]=Boost [poco]=POCO [xz]=liblzma)
+declare -A library_names=([boost]=Boost [poco]=POCO [xz]=liblzma [zstd]=zstd)
 if [[ " ${libraries[*]} " == *" boost "* ]] && [ ! -x "$boost_engine" ]; then
   run_step "building Boost's build engine" "$zipstart_logs/boost-engine.log" build_boost_engine
 fi

@@ -17,7 +17,7 @@ packages=(
   xvfb xauth python3-pil
   # Windows Installer packages for the tests that start them
   wixl
-  zip unzip p7zip-full libarchive-tools xz-utils bzip2
+  zip unzip p7zip-full libarchive-tools xz-utils bzip2 zstd
   # Go, whose archive/zip writes some of the archives the compatibility tests read
   golang-go
   # POCO's zlib for the Windows builds; the benchmark's native floor and its chart
@@ -25,7 +25,7 @@ packages=(
   # the peer the benchmark times under the same Wine: self-extractors made with makensis
   nsis
   # the author tool for this host, and signing its output in the tests
-  libpoco-dev libboost-filesystem1.74-dev libboost-locale1.74-dev liblzma-dev osslsigncode openssl
+  libpoco-dev libboost-filesystem1.74-dev libboost-locale1.74-dev liblzma-dev libzstd-dev osslsigncode openssl
   # the packages (./zipstart dist), their check, and the clean Debian root the package test installs into
   lintian mmdebstrap
   # the fuzz target: clang, libFuzzer and the sanitizers' runtimes, and the symbolizer of their reports

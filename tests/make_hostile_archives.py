@@ -19,6 +19,8 @@ import mutation_base  # noqa: E402
 import other_writers  # noqa: E402
 import real_tools  # noqa: E402
 import regressions  # noqa: E402
+import solid  # noqa: E402
+import zstd_entries  # noqa: E402
 from case_table import write_table  # noqa: E402
 
 
@@ -27,7 +29,8 @@ def main(probe_path, output_dir):
     with open(probe_path, "rb") as program:
         probe = program.read()
     write_table(output_dir, crafted.all_cases(probe) + disagreements.all_cases(probe) + real_tools.all_cases(probe) +
-                other_writers.all_cases(probe) + regressions.all_cases())
+                other_writers.all_cases(probe) + zstd_entries.all_cases(probe) + solid.all_cases(probe) +
+                regressions.all_cases())
     mutation_base.write(output_dir, probe)
 
 

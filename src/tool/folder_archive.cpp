@@ -1,20 +1,24 @@
 #include "tool/folder_archive.h"
 
-#include <Poco/CountingStream.h>
-#include <Poco/DateTime.h>
-#include <Poco/DeflatingStream.h>
 #include <Poco/Exception.h>
 #include <Poco/FileStream.h>
-#include <Poco/NullStream.h>
-#include <Poco/StreamCopier.h>
-#include <Poco/Timestamp.h>
-#include <Poco/Zip/Compress.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "launcher/zip/format.h"
+#include "tool/entry_encoder.h"
+#include "tool/ordered_work.h"
+#include "tool/payload_files.h"
+#include "tool/solid_archive.h"
 #include "tool/tool_error.h"
+#include "tool/zip_writer.h"
 
 namespace zipstart {
 
@@ -22,73 +26,50 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// 1980-01-01 00:00:00 UTC, the earliest time a ZIP entry can carry.
-constexpr std::int64_t kEarliestZipTime = 315532800;
-// The deflate stream carries a 2-byte header and a 4-byte check that a ZIP entry leaves out.
-constexpr std::streamsize kZlibFraming = 6;
+// Files are read, and handed to the compressors, in pieces of this size: the compressed output
+// depends on where pieces end, so it is the same on every machine.
+constexpr std::size_t kReadPiece = 1024 * 1024;
+// How many bytes of files may be compressed, or being compressed, before the archive has taken
+// them: their compressed data waits in memory, which a 32-bit tool has little of. Enough to keep
+// every thread busy behind a large file.
+constexpr std::uint64_t kBytesAhead = std::uint64_t{256} << 20;
 
-struct FolderEntry {
-  fs::path path;
-  bool isDirectory;
-  std::uint64_t size;
+// A file's data as it goes into the archive: compressed, or stored when compression does not make
+// it smaller, in which case the data is read from the file again as it is written.
+struct PackedFile {
+  std::uint16_t method = zip::method::kStored;
+  std::uint32_t crc = 0;
+  std::vector<char> compressed;
 };
 
-// Entry name (UTF-8, '/'-separated, directories ending in '/') to what it is, in byte order.
-using FolderListing = std::map<std::string, FolderEntry>;
-
-FolderListing listFolder(const fs::path& folder) {
-  if (!fs::is_directory(folder)) throw ToolError("payload folder not found: " + folder.string());
-  FolderListing listing;
-  for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
-    const fs::path& path = it->path();
-    const std::string name = path.lexically_relative(folder).generic_string();
-    if (fs::is_regular_file(path)) {
-      listing[name] = {path, false, fs::file_size(path)};
-    } else if (fs::is_directory(path)) {
-      if (it->symlink_status().type() == fs::symlink_file)
-        throw ToolError("the payload holds a link to a folder, which cannot be packed: " + name);
-      if (fs::is_empty(path)) listing[name + "/"] = {path, true, 0};
-    } else {
-      throw ToolError("the payload holds something that is neither a file nor a folder: " + name);
-    }
+PackedFile compressFile(const std::string& name, const FolderEntry& entry, EntryEncoder& encoder,
+                        std::vector<char>& piece) {
+  PackedFile packed;
+  uLong crc = crc32(0, nullptr, 0);
+  if (entry.size > 0) {
+    encoder.begin(entry.size);
+    readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool last) {
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+      encoder.add(data, count, last, packed.compressed);
+    });
   }
-  return listing;
+  packed.crc = static_cast<std::uint32_t>(crc);
+  if (packed.compressed.size() < entry.size)
+    packed.method = encoder.method();
+  else
+    std::vector<char>().swap(packed.compressed);
+  return packed;
 }
 
-// Poco's file streams take UTF-8 names on every platform; the standard library's narrow names
-// would go through Windows' ANSI code page, which cannot name every file.
-std::unique_ptr<Poco::FileInputStream> openToRead(const fs::path& file) {
-  try {
-    return std::make_unique<Poco::FileInputStream>(file.string(), std::ios::in | std::ios::binary);
-  } catch (const Poco::Exception& error) {
-    throw ToolError("cannot read " + file.string() + ": " + error.displayText());
-  }
-}
-
-std::unique_ptr<Poco::FileOutputStream> openToWrite(const fs::path& file) {
-  try {
-    return std::make_unique<Poco::FileOutputStream>(file.string(), std::ios::out | std::ios::binary | std::ios::trunc);
-  } catch (const Poco::Exception& error) {
-    throw ToolError("cannot write " + file.string() + ": " + error.displayText());
-  }
-}
-
-bool deflateShrinks(const fs::path& file, std::uint64_t size) {
-  const std::unique_ptr<Poco::FileInputStream> in = openToRead(file);
-  Poco::CountingOutputStream counter;
-  {
-    Poco::DeflatingOutputStream deflated(counter, Poco::DeflatingStreamBuf::STREAM_ZLIB, Z_DEFAULT_COMPRESSION);
-    Poco::StreamCopier::copyStream(*in, deflated);
-    deflated.close();
-  }
-  return static_cast<std::uint64_t>(counter.chars() - kZlibFraming) < size;
-}
-
-void addFile(Poco::Zip::Compress& zip, const std::string& name, const FolderEntry& entry, const Poco::DateTime& time) {
-  const auto method = entry.size > 0 && deflateShrinks(entry.path, entry.size) ? Poco::Zip::ZipCommon::CM_DEFLATE
-                                                                               : Poco::Zip::ZipCommon::CM_STORE;
-  const std::unique_ptr<Poco::FileInputStream> in = openToRead(entry.path);
-  zip.addFile(*in, time, Poco::Path(name, Poco::Path::PATH_UNIX), method, Poco::Zip::ZipCommon::CL_NORMAL);
+// Copies a stored file into the archive, and makes sure it is the file that was compressed.
+void copyStored(std::ostream& out, const std::string& name, const FolderEntry& entry, std::uint32_t crc) {
+  std::vector<char> piece(kReadPiece);
+  uLong copied = crc32(0, nullptr, 0);
+  readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool) {
+    copied = crc32(copied, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+    out.write(data, static_cast<std::streamsize>(count));
+  });
+  if (copied != crc) throw changedWhilePacked(name);
 }
 
 }  // namespace
@@ -103,25 +84,45 @@ std::int64_t packTimestamp() {
 }
 
 void zipFolder(const fs::path& folder, const fs::path& archive, std::int64_t timestamp,
-               const ProgressReport& progress) {
+               const CompressionChoice& compression, const ProgressReport& progress) {
   const FolderListing listing = listFolder(folder);
+  if (compression.method->kind == Compression::kSolid)
+    return writeSolidArchive(listing, archive, timestamp, compression.level, progress);
+  const std::vector<std::pair<std::string, FolderEntry>> entries(listing.begin(), listing.end());
   std::uint64_t total = 0;
-  for (const auto& entry : listing) total += entry.second.size;
+  for (const auto& entry : entries) total += entry.second.size;
 
-  const Poco::DateTime time(Poco::Timestamp::fromEpochTime(std::max(timestamp, kEarliestZipTime)));
   const std::unique_ptr<Poco::FileOutputStream> out = openToWrite(archive);
-  Poco::Zip::Compress zip(*out, true);
+  ZipWriter zip(*out, timestamp);
+  std::vector<PackedFile> packed(entries.size());
+  const auto newCompressor = [&]() -> OrderedProducer {
+    auto encoder = std::shared_ptr<EntryEncoder>(makeEntryEncoder(compression));
+    auto piece = std::make_shared<std::vector<char>>(kReadPiece);
+    return [&, encoder, piece](std::size_t index) {
+      const auto& [name, entry] = entries[index];
+      if (!entry.isDirectory) packed[index] = compressFile(name, entry, *encoder, *piece);
+    };
+  };
   std::uint64_t done = 0;
-  for (const auto& [name, entry] : listing) {
-    if (entry.isDirectory) {
-      zip.addDirectory(Poco::Path(name, Poco::Path::PATH_UNIX), time);
-      continue;
-    }
-    addFile(zip, name, entry, time);
+  const auto write = [&](std::size_t index) {
+    const auto& [name, entry] = entries[index];
+    PackedFile file = std::move(packed[index]);
+    const bool stored = file.method == zip::method::kStored;
+    zip.add({name, file.method, file.crc, stored ? entry.size : file.compressed.size(), entry.size},
+            [&](std::ostream& stream) {
+              if (entry.isDirectory) return;
+              if (stored)
+                copyStored(stream, name, entry, file.crc);
+              else
+                stream.write(file.compressed.data(), static_cast<std::streamsize>(file.compressed.size()));
+            });
     done += entry.size;
-    progress(done, total);
-  }
-  zip.close();
+    if (!entry.isDirectory) progress(done, total);
+  };
+  runInOrder(
+      entries.size(), packThreads(), kBytesAhead, [&](std::size_t index) { return entries[index].second.size; },
+      newCompressor, write);
+  zip.finish();
   out->close();
   if (!*out) throw ToolError("cannot write " + archive.string());
 }

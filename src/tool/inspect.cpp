@@ -7,21 +7,27 @@
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
 
+#include <algorithm>
+#include <map>
+
 #include "launcher/command_line/help_text.h"
 #include "launcher/names/report_text.h"
 #include "launcher/seam/resource_ids.h"
 #include "launcher/target/target.h"
 #include "launcher/target/target_kind.h"
 #include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/methods.h"
 #include "pack/pack_error.h"
 #include "pack/pe_image.h"
 #include "pack/resource_format.h"
 #include "pack/resource_section_reader.h"
 #include "pack/version_info.h"
+#include "tool/deflate_comparison.h"
 #include "tool/escaped_text.h"
 #include "tool/launcher_resources.h"
 #include "tool/mapped_file.h"
 #include "tool/payload_check.h"
+#include "tool/solid_report.h"
 #include "tool/tool_error.h"
 
 namespace zipstart {
@@ -123,6 +129,30 @@ std::string switchList() {
   return utf8Of(list);
 }
 
+// "zstd 187, stored 2": how many entries use each method, the most used first.
+std::string methodCounts(const ZipStructure& structure) {
+  std::map<std::string, std::size_t> counts;
+  for (const ZipEntry& entry : structure.entries) ++counts[zip::methodRule(entry.method)->format];
+  std::vector<std::pair<std::string, std::size_t>> sorted(counts.begin(), counts.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string text;
+  for (const auto& [method, count] : sorted) text += (text.empty() ? "" : ", ") + method + " " + std::to_string(count);
+  return text.empty() ? "none" : text;
+}
+
+// The entries' data, and what deflate would make of it where another method compressed it.
+void printDeflateComparison(PayloadView archive, const ZipStructure& structure, std::ostream& out) {
+  std::uint64_t data = 0;
+  for (const ZipEntry& entry : structure.entries) data += entry.compressedSize;
+  if (structure.solid) data += structure.solid->compressedSize;
+  out << "entry data: " << data << " bytes\n";
+  if (!hasOtherMethods(structure)) return;
+  const std::uint64_t deflated = deflatedDataSize(archive, structure);
+  out << "deflate would be: " << deflated << " bytes ("
+      << (deflated >= data ? "saves " + std::to_string(deflated - data) : "costs " + std::to_string(data - deflated))
+      << " bytes)\n";
+}
+
 }  // namespace
 
 int inspect(const fs::path& file, std::ostream& out) {
@@ -154,7 +184,10 @@ int inspect(const fs::path& file, std::ostream& out) {
     if (launcher.arguments == nullptr) throw DamagedPayload("the arguments resource is missing");
     const ZipStructure structure = checkPayload(archive, archiveSize, target);
     out << "entries: " << structure.entries.size() << "\n";
+    out << "methods: " << methodCounts(structure) << "\n";
     out << "unpacked size: " << structure.unpackedTotal << " bytes\n";
+    reportSolidStream(structure, out);
+    printDeflateComparison({archive, static_cast<std::uint32_t>(archiveSize)}, structure, out);
     const std::string readTarget = target.substr(0, target.find('\0'));
     out << "start: " << startedCommandLine(readTarget, arguments) << "\n";
     out << "result: the launcher would start " << escapedText(readTarget) << "\n";

@@ -142,10 +142,13 @@ void applyIcon(ResourceTree& tree, const std::optional<fs::path>& icon) {
 fs::path archiveOf(const PackOptions& options, const fs::path& scratchArchive, std::ostream& log, bool interactive) {
   if (!fs::is_directory(options.payload)) {
     if (!fs::is_regular_file(options.payload)) throw ToolError("payload not found: " + options.payload.string());
+    if (options.compressionGiven)
+      throw ToolError("--compress and --level apply to a folder; the archive " + options.payload.string() +
+                      " is used byte for byte");
     return options.payload;
   }
   ProgressLine progress(log, "packing " + options.payload.string(), interactive);
-  zipFolder(options.payload, scratchArchive, packTimestamp(),
+  zipFolder(options.payload, scratchArchive, packTimestamp(), options.compression,
             [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); });
   return scratchArchive;
 }

@@ -35,6 +35,8 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--icon", [](PackOptions& o, const std::string& v) { o.icon = boost::filesystem::path(v); }},
       {"--progress", [](PackOptions& o, const std::string& v) { o.progressTitle = v; }},
       {"--elevation", [](PackOptions& o, const std::string& v) { o.elevation = executionLevel(v); }},
+      {"--compress", [](PackOptions& o, const std::string& v) { o.compression.method = &compressionNamed(v); }},
+      {"--level", [](PackOptions& o, const std::string& v) { o.level = v; }},
   };
   return options;
 }
@@ -98,6 +100,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
       requireUtf8(arguments[i + 1], "the value of " + argument);
       option->second(options, arguments[++i]);
       haveTarget = haveTarget || argument == "--run";
+      options.compressionGiven = options.compressionGiven || argument == "--compress" || argument == "--level";
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + argument);
     } else if (!options.payload.empty()) {
@@ -110,6 +113,7 @@ PackOptions parsePackOptions(const std::vector<std::string>& arguments) {
   if (!haveTarget) throw ToolError("--run PATH is required: the program inside the payload to start");
   if (options.version.version) parseVersionNumbers(*options.version.version);
   if (options.progressTitle) requireWindowTitle(*options.progressTitle);
+  options.compression = chooseCompression(*options.compression.method, options.level);
   if (options.output.empty()) options.output = defaultOutput(options.payload);
   return options;
 }

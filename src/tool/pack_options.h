@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pack/execution_level.h"
+#include "tool/compression.h"
 
 namespace zipstart {
 
@@ -28,14 +29,18 @@ struct PackOptions {
   VersionFields version;
   std::optional<boost::filesystem::path> icon;
   std::optional<std::string> progressTitle;  // UTF-8, one line: the launcher shows a progress window
-  std::optional<ExecutionLevel> elevation;   // written into every manifest; none keeps the stub's
-  bool helpAsked = false;                    // --help or -h: nothing else was read
+  std::optional<ExecutionLevel> elevation;  // written into every manifest; none keeps the stub's
+  CompressionChoice compression{&defaultCompression(), defaultCompression().defaultLevel};  // for a folder
+  std::optional<std::string> level;  // --level as given; compression.level holds its value
+  bool compressionGiven = false;     // --compress or --level, which an archive cannot take
+  bool helpAsked = false;            // --help or -h: nothing else was read
 };
 
 // Parses the arguments after "pack" (UTF-8); stops at --help or -h. Throws UsageError for an
 // unknown option or a missing value, else ToolError naming the first problem: a missing payload,
-// a second payload, a malformed --version, an --elevation that names no level, a --progress title that is empty or not
-// one line, or text that is not UTF-8.
+// a second payload, a malformed --version, an --elevation that names no level, a --progress title
+// that is empty or not one line, an unknown --compress method, a --level outside its method's
+// range, or text that is not UTF-8.
 PackOptions parsePackOptions(const std::vector<std::string>& arguments);
 
 // True for the options that ask for the usage: --help and -h.

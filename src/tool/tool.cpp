@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tool/compression.h"
 #include "tool/inspect.h"
 #include "tool/pack.h"
 #include "tool/pack_options.h"
@@ -12,16 +13,20 @@ namespace zipstart {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zipstart pack DIR|ARCHIVE.zip --run PATH [--args TEXT] [-o FILE] [--stub FILE]\n"
-    "                     [--elevation LEVEL] [--product TEXT] [--company TEXT] [--description TEXT]\n"
-    "                     [--copyright TEXT] [--version A.B.C.D] [--icon FILE.ico] [--progress TITLE]\n"
-    "       zipstart inspect FILE.exe\n"
-    "       zipstart --version | --help\n";
+std::string usage() {
+  return "usage: zipstart pack DIR|ARCHIVE.zip --run PATH [--args TEXT] [-o FILE] [--stub FILE]\n"
+         "                     [--compress " +
+         compressionNames() +
+         "] [--level N] [--elevation LEVEL]\n"
+         "                     [--product TEXT] [--company TEXT] [--description TEXT] [--copyright TEXT]\n"
+         "                     [--version A.B.C.D] [--icon FILE.ico] [--progress TITLE]\n"
+         "       zipstart inspect FILE.exe\n"
+         "       zipstart --version | --help\n";
+}
 
 // What --help adds to the usage: one line per command and option.
 std::string helpText() {
-  return std::string(kUsage) +
+  return usage() +
          "\n"
          "commands:\n"
          "  pack                makes a setup: the launcher with the payload, its target and arguments\n"
@@ -37,6 +42,13 @@ std::string helpText() {
          "  --args TEXT         command-line text for that program, exactly as given (default: none)\n"
          "  -o FILE             the setup to write (default: <payload name>-Setup.exe in this folder)\n"
          "  --stub FILE         the launcher image to start from (default: launcher.exe of this install)\n"
+         "  --compress METHOD   how a folder is compressed: deflate (an entry per file, any ZIP reader),\n"
+         "                      zstd (an entry per file), solid (one zstd stream, smallest) (default: " +
+         defaultCompression().name +
+         ")\n"
+         "  --level N           the method's level: " +
+         compressionLevels() +
+         "\n"
          "  --elevation LEVEL   " +
          executionLevelNames(", ") +
          " in every manifest\n"
@@ -72,7 +84,7 @@ int dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   if (command == "inspect" && rest.size() == 1)
     return isHelpOption(rest.front()) ? printHelp(out) : inspect(rest.front(), out);
-  err << kUsage;
+  err << usage();
   return kExitBadInput;
 }
 
@@ -82,7 +94,7 @@ int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
   try {
     return dispatch(arguments, out, err, interactive);
   } catch (const UsageError& error) {
-    err << "zipstart: " << error.what() << "\n" << kUsage;
+    err << "zipstart: " << error.what() << "\n" << usage();
     return error.exitCode();
   } catch (const ToolError& error) {
     err << "zipstart: " << error.what() << "\n";

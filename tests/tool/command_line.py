@@ -10,7 +10,7 @@ with open(os.path.join(os.path.dirname(__file__), "..", "..", "VERSION"), encodi
     VERSION = version_file.readline().strip()
 LIBRARY = r"[A-Za-z0-9]+ [0-9][0-9.]*"
 IDENTITY = re.compile(rf"zipstart {re.escape(VERSION)} \(({LIBRARY}(?:, {LIBRARY})*)\)\n")
-TOOL_LIBRARIES = {"Boost", "POCO", "zlib"}
+TOOL_LIBRARIES = {"Boost", "liblzma", "POCO", "zlib", "zstd"}
 USAGE_START = "usage: zipstart pack "
 
 

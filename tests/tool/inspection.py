@@ -1,4 +1,5 @@
 """What `zipstart inspect` reports of a packed launcher, of a damaged one and of other files."""
+import collections
 import hashlib
 import io
 import os
@@ -10,6 +11,7 @@ from identity_checks import read_identity
 from workspace import ARGUMENTS, VERSION_ARGUMENTS, VERSION_OPTIONS, check_refusal, packed
 
 CENTRAL_NAME_OFFSET = 46
+ZSTD_METHOD = 93
 ARGUMENTS_SHOWN = r'"/S /D=\"C:\\Program Files\\Müller\"\tend"'
 # How each kind of target is started, as inspect shows it, with the arguments "/qn".
 STARTS = {
@@ -22,6 +24,31 @@ STARTS = {
 def items(text):
     """The "key: value" lines of inspect's report."""
     return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
+
+
+def method_counts(entries):
+    """inspect's "methods" line: entries per method, the most used first."""
+    names = {zipfile.ZIP_STORED: "stored", zipfile.ZIP_DEFLATED: "deflate", ZSTD_METHOD: "zstd"}
+    counts = collections.Counter(names[entry.compress_type] for entry in entries)
+    return ", ".join(f"{name} {count}" for name, count in sorted(counts.items(), key=lambda item: -item[1]))
+
+
+def check_zstd_comparison(report, work, deflated):
+    """The same files with zstd: inspect names the method and what deflate would take, which is
+    what the deflated pack holds."""
+    result, output = work.pack(work.app, "--run", "setup.exe", "--compress", "zstd")
+    if not packed(report, "inspect zstd: pack", result, output):
+        return
+    entries = zipfile.ZipFile(io.BytesIO(payload(output, ARCHIVE_ID))).infolist()
+    found = items(work.inspect(output).out)
+    data = sum(entry.compress_size for entry in entries)
+    report.equal("inspect zstd: methods", method_counts(entries), found.get("methods"))
+    report.equal("inspect zstd: entry data", f"{data} bytes", found.get("entry data"))
+    as_deflate = int(deflated["entry data"].split()[0])
+    # On files this small, zstd's frame headers may cost more than it saves.
+    change = f"saves {as_deflate - data}" if as_deflate >= data else f"costs {data - as_deflate}"
+    report.equal("inspect zstd: deflate would be", f"{as_deflate} bytes ({change} bytes)",
+                 found.get("deflate would be"))
 
 
 def check_inspect(report, work):
@@ -37,6 +64,8 @@ def check_inspect(report, work):
         "target": '"setup.exe"',
         "arguments": ARGUMENTS_SHOWN,
         "entries": str(len(entries)),
+        "methods": method_counts(entries),
+        "entry data": f"{sum(entry.compress_size for entry in entries)} bytes",
         "unpacked size": f"{sum(entry.file_size for entry in entries)} bytes",
         "archive size": f"{len(archive)} bytes",
         "archive sha256": hashlib.sha256(archive).hexdigest(),
@@ -52,6 +81,9 @@ def check_inspect(report, work):
     found = items(shown.out)
     for key, value in expected.items():
         report.equal(f"inspect: {key}", value, found.get(key))
+
+    report.check("inspect: no comparison for deflated entries", "deflate would be" not in found, found)
+    check_zstd_comparison(report, work, found)
 
     for number, (row, offset, replacement, fragments) in enumerate(damaged_payload_rows(output)):
         data = bytearray(read_bytes(output))

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Runs `zipstart pack` and `zipstart inspect` as a setup author would, on the host: help, version
-and command lines they cannot read, every input they refuse, reproducible output, version strings and icon, elevation, signing, and what inspect reports.
+and command lines they cannot read, every input they refuse, reproducible output, version strings and icon, elevation, signing, what inspect reports, and the solid layout.
 With a Windows build of the packer, also that it writes the same bytes as the host build.
 
 usage: pack_cli_test.py --packer ZIPSTART --stub LAUNCHER.exe --icon FILE.ico [--sign]
@@ -19,6 +19,7 @@ import inspection
 import packed_output
 import refusals
 import signing
+import solid
 import windows_packer
 from packing import Packer, Report
 from workspace import Workspace
@@ -49,6 +50,7 @@ def main():
         inspection.check_inspect(report, work)
         inspection.check_progress_title(report, work)
         elevation.check_elevation(report, work)
+        solid.check_solid(report, work)
         if arguments.windows_packer:
             windows_packer.check_windows_packer(report, work, Packer(arguments.windows_packer, arguments.wine_run))
     return report.finish()

@@ -2,16 +2,19 @@
 the target and arguments, the version block and icon, and every other resource as in the stub."""
 import io
 import os
+import subprocess
 import zipfile
 
 import pefile
 
 import icons
 from packing import (ARCHIVE_ID, ARGUMENTS_ID, PAYLOAD_TYPE, RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION,
-                     TARGET_ID, payload, read_bytes, resources)
+                     TARGET_ID, payload, read_bytes, resources, write_bytes)
 from workspace import APP_FILES, ARGUMENTS, VERSION, VERSION_ARGUMENTS, VERSION_OPTIONS, packed
 
 EARLIEST_ZIP_TIME = (1980, 1, 1, 0, 0, 0)
+ZSTD_METHOD, ZSTD_VERSION_NEEDED = 93, 63
+MANY_FILES = 65_600  # more than the 65,535 entries an end record counts
 ICON_GROUP_ID = 131
 VERSION_FIXED = (0x0002_0005, 0x0000_004D) * 2  # of VERSION: file version, then product version; MS, LS
 
@@ -39,6 +42,16 @@ def check_reproducible(report, work):
             outputs.append(read_bytes(output))
     report.check("reproducible: the two packs are byte-identical", len(outputs) == 2 and outputs[0] == outputs[1],
                  "they differ")
+
+    # zstd entries, compressed on one thread and on many: the same bytes.
+    zstd_outputs = []
+    for threads in ("1", "7"):
+        result, output = work.pack(first, "--run", "setup.exe", "--compress", "zstd", "--level", "9",
+                                   extra_env={"ZIPSTART_PACK_THREADS": threads})
+        if packed(report, f"reproducible: zstd on {threads} threads", result, output):
+            zstd_outputs.append(read_bytes(output))
+    report.check("reproducible: zstd on 1 and 7 threads is byte-identical",
+                 len(zstd_outputs) == 2 and zstd_outputs[0] == zstd_outputs[1], "they differ")
 
     result, output = work.pack(work.zip, "--run", "setup.exe")
     if packed(report, "existing zip", result, output):
@@ -72,6 +85,53 @@ def check_folder_archive(report, work):
         methods = {entry.filename: entry.compress_type for entry in entries}
         report.equal(f"{row}: methods of a text and of incompressible data",
                      (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED), (methods["docs/readme.txt"], methods["data.bin"]))
+    check_zstd_archive(report, work)
+    check_many_entries(report, work)
+
+
+def check_many_entries(report, work):
+    """More entries than an end record can count: the Zip64 end records, as zipfile and the
+    launcher's own check (which pack runs) read them."""
+    row = "folder archive, 65,600 files"
+    files = {"setup.exe": b"MZ"}
+    files.update({f"d{index // 1000:03d}/f{index:05d}.txt": b"" for index in range(MANY_FILES)})
+    result, output = work.pack(work.input("many", files=files), "--run", "setup.exe")
+    if packed(report, row, result, output):
+        names = zipfile.ZipFile(io.BytesIO(payload(output, ARCHIVE_ID))).namelist()
+        report.equal(f"{row}: entries zipfile lists", MANY_FILES + 1, len(names))
+
+
+def check_zstd_archive(report, work):
+    """zstd entries are standard method-93 entries: a zstd-aware reader (libarchive's bsdtar)
+    extracts the same tree."""
+    row = "folder archive, zstd"
+    result, output = work.pack(work.app, "--run", "setup.exe", "--compress", "zstd")
+    if not packed(report, row, result, output):
+        return
+    archive = payload(output, ARCHIVE_ID)
+    entries = {entry.filename: entry for entry in zipfile.ZipFile(io.BytesIO(archive)).infolist()}
+    text, data = entries["docs/readme.txt"], entries["data.bin"]
+    report.equal(f"{row}: method and version needed of a text",
+                 (ZSTD_METHOD, ZSTD_VERSION_NEEDED), (text.compress_type, text.extract_version))
+    report.equal(f"{row}: incompressible data stays stored", zipfile.ZIP_STORED, data.compress_type)
+    extracted = os.path.join(work.output_folder(), "zstd-extracted")
+    os.makedirs(extracted)
+    archive_path = os.path.join(work.output_folder(), "zstd.zip")
+    write_bytes(archive_path, archive)
+    done = subprocess.run(["bsdtar", "-xf", archive_path, "-C", extracted], capture_output=True, text=True)
+    report.equal(f"{row}: bsdtar exit code ({done.stderr.strip()})", 0, done.returncode)
+    files = {name: data for name, data in APP_FILES.items() if data is not None}
+    report.equal(f"{row}: files as bsdtar extracts them", files, tree_files(extracted))
+    report.check(f"{row}: the empty folder", os.path.isdir(os.path.join(extracted, "docs", "empty")), "missing")
+
+
+def tree_files(folder):
+    found = {}
+    for where, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(where, name)
+            found[os.path.relpath(path, folder).replace(os.sep, "/")] = read_bytes(path)
+    return found
 
 
 def check_target_and_arguments(report, work):

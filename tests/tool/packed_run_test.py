@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Packs payloads with `zipstart pack` into the real launcher and runs the result under Wine: the
 program it starts must see exactly the files, names, sizes and command line that went in, and
-the launcher must leave nothing in its TEMP. Once from a folder, once from an existing ZIP. Then
-every archive of tests/corpus/other_writers.py (as 7z, Python, Go, Java, WinZip and Windows write
-them): pack must take each sound one byte for byte, /zipstart:check must pass it and
-/zipstart:extract must write exactly its tree; pack refuses the others with the reason the launcher gives (both run the same check), except
-data that only extraction reads, which the extraction then refuses, leaving nothing.
+the launcher must leave nothing in its TEMP. From a folder, deflated, with zstd and solid (which
+is also checked, extracted, and refused with a damaged stream, leaving nothing), and from an
+existing ZIP. Then every archive of tests/corpus/other_writers.py (as 7z, Python, Go, Java, WinZip
+and Windows write them): pack must take each sound one byte for byte, /zipstart:check must pass it
+and /zipstart:extract must write exactly its tree; pack refuses the others with the reason the
+launcher gives (both run the same check), except data that only extraction reads, which the
+extraction then refuses, leaving nothing.
 
 usage: packed_run_test.py --packer ZIPSTART --stub LAUNCHER.exe --probe PROBE.exe
                           --run-launcher RUN-LAUNCHER.exe --wine-run WINE-RUN.sh [--image-checks]
@@ -26,7 +28,8 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus"))
 import other_writers  # noqa: E402
-from packing import ARCHIVE_ID, Packer, Report, payload, read_bytes, windows_path, write_tree, write_zip
+from packing import (ARCHIVE_ID, LANG_NEUTRAL, PAYLOAD_TYPE, Packer, Report, payload, read_bytes, resource_file_range,
+                     windows_path, write_bytes, write_tree, write_zip)
 
 # Deterministic bytes that deflate cannot shrink.
 INCOMPRESSIBLE_100_KIB = b"".join(hashlib.sha256(index.to_bytes(4, "little")).digest() for index in range(3200))
@@ -39,9 +42,13 @@ PAYLOAD = {
     "random.bin": INCOMPRESSIBLE_100_KIB,
     "zero.txt": b"",
 }
+# Text with matches far apart, larger than a zstd entry's largest window.
+LARGE_TEXT = b"".join(b"%08d %s\n" % (index * 7919 % 1000003, b"row" * (index % 7)) for index in range(600_000))
+ZSTD_METHOD = 93
 ARGUMENTS = "/S --dir \"C:\\Program Files\\Z\u00fcrich \u65e5\"  --flag=\u03a9\tend"
 TARGET = "setup.exe"
 RUN_TIMEOUT_SECONDS = 300
+SOLID_STREAM_NAME = "zipstart:solid"
 IMAGE_CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "image", "check_image.py")
 
 
@@ -67,14 +74,15 @@ def report_lines(path):
     return [tuple(line.split(": ", 1)) for line in text.splitlines() if ": " in line]
 
 
-def run_packed(arguments, image, folder):
-    """Runs `image` under Wine with a TEMP of its own; returns (exit code text, report path, TEMP)."""
+def run_packed(arguments, image, folder, *launcher_arguments):
+    """Runs `image` under Wine with a TEMP of its own and `launcher_arguments` on its command line;
+    returns (exit code text, report path, TEMP)."""
     temp = os.path.join(folder, "temp")
     os.makedirs(temp)
     report = os.path.join(folder, "report.txt")
     done = subprocess.run(
         [arguments.wine_run, arguments.run_launcher, windows_path(image), f"TEMP={windows_path(temp)}",
-         f"TMP={windows_path(temp)}", f"ZIPSTART_PROBE_REPORT={windows_path(report)}"],
+         f"TMP={windows_path(temp)}", f"ZIPSTART_PROBE_REPORT={windows_path(report)}", "--", *launcher_arguments],
         capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
     return done.stdout.decode("utf-8", "replace").strip(), report, temp
 
@@ -117,6 +125,21 @@ def check_folder(report, arguments, root):
             report.equal(f"{row}: image checks ({checked.stdout.strip()})", 0, checked.returncode)
 
 
+def check_zstd_folder(report, arguments, root):
+    """zstd entries at the highest level, one of them larger than the 8 MiB window an entry may use."""
+    row = "packed folder, zstd"
+    folder = os.path.join(root, "zstd")
+    files = dict(PAYLOAD, **{"large/table.txt": LARGE_TEXT})
+    write_tree(os.path.join(folder, "app"), dict(files, **{TARGET: read_bytes(arguments.probe)}))
+    image = os.path.join(folder, "Setup.exe")
+    if pack(report, row, arguments, os.path.join(folder, "app"), image, "--compress", "zstd"):
+        methods = {entry.filename: entry.compress_type
+                   for entry in zipfile.ZipFile(io.BytesIO(payload(image, ARCHIVE_ID))).infolist()}
+        report.equal(f"{row}: methods of text and of incompressible data", (ZSTD_METHOD, ZSTD_METHOD, 0),
+                     (methods["nested/readme.txt"], methods["large/table.txt"], methods["random.bin"]))
+        check_run(report, row, arguments, image, files, "")
+
+
 def check_existing_zip(report, arguments, root):
     row = "packed zip"
     folder = os.path.join(root, "zip")
@@ -137,14 +160,69 @@ WRITER_REFUSALS = {
 }
 
 
+def relative_name(path, folder):
+    """`path` below `folder`, with '/' separators as ZIP names have them."""
+    return os.path.relpath(path, folder).replace(os.sep, "/")
+
+
 def tree_of(folder):
-    """(name with '/' separators, bytes) of every file below `folder`."""
-    files = []
-    for directory, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(directory, name)
-            files.append((os.path.relpath(path, folder).replace(os.sep, "/"), read_bytes(path)))
-    return sorted(files)
+    """Relative name -> bytes of every file below `folder`, None for every folder."""
+    tree = {}
+    for where, folders, files in os.walk(folder):
+        for name in folders:
+            tree[relative_name(os.path.join(where, name), folder) + "/"] = None
+        for name in files:
+            tree[relative_name(os.path.join(where, name), folder)] = read_bytes(os.path.join(where, name))
+    return tree
+
+
+def damaged_copy(image, folder):
+    """A copy of `image` with one byte flipped in the middle of its solid stream's frame."""
+    archive_offset, _ = resource_file_range(image, (PAYLOAD_TYPE, ARCHIVE_ID, LANG_NEUTRAL))
+    archive = payload(image, ARCHIVE_ID)
+    stream = next(entry for entry in zipfile.ZipFile(io.BytesIO(archive)).infolist()
+                  if entry.filename == SOLID_STREAM_NAME)
+    header = archive[stream.header_offset:][:30]
+    data_offset = stream.header_offset + 30 + int.from_bytes(header[26:28], "little") + int.from_bytes(
+        header[28:30], "little")
+    damaged = bytearray(read_bytes(image))
+    damaged[archive_offset + data_offset + stream.compress_size // 2] ^= 0x55
+    copy = os.path.join(folder, "Damaged-Setup.exe")
+    write_bytes(copy, bytes(damaged))
+    return copy
+
+
+def check_solid(report, arguments, root):
+    row = "solid"
+    folder = os.path.join(root, "solid")
+    # Big enough for several pieces and zstd blocks, with files of one kind to find each other.
+    files = dict(PAYLOAD, **{"lib/big.dll": b"MZ" + bytes(range(256)) * 12000, "lib/other.dll": b"MZ" * 9000})
+    write_tree(os.path.join(folder, "app"), dict(files, **{TARGET: read_bytes(arguments.probe)}))
+    image = os.path.join(folder, "Setup.exe")
+    if not pack(report, row, arguments, os.path.join(folder, "app"), image, "--compress", "solid"):
+        return
+    check_run(report, row, arguments, image, files, "")
+    code, _, temp = run_packed(arguments, image, os.path.join(folder, "check"), "/zipstart:check")
+    report.equal(f"{row}: /zipstart:check exit code", "0", code)
+    extracted = os.path.join(folder, "extracted")
+    code, _, _ = run_packed(arguments, image, os.path.join(folder, "extract"), f"/zipstart:extract={windows_path(extracted)}")
+    report.equal(f"{row}: /zipstart:extract exit code", "0", code)
+    expected = dict(files, **{TARGET: read_bytes(arguments.probe)})
+    expected.update({name + "/": None for name in ("nested", "nested/deeper", "lib")})
+    report.equal(f"{row}: /zipstart:extract wrote the tree", sorted(expected.items(), key=str),
+                 sorted(tree_of(extracted).items(), key=str))
+    damaged = damaged_copy(image, folder)
+    for switch in ("", "/zipstart:check", "/zipstart:extract="):
+        case = f"{row}, damaged stream {switch or 'run'}"
+        place = os.path.join(folder, f"damaged{len(switch)}")
+        target = os.path.join(place, "out")
+        code, report_path, temp = run_packed(arguments, damaged, place,
+                                             *([switch + windows_path(target)] if switch.endswith("=") else
+                                               [switch] if switch else []))
+        report.equal(f"{case}: exit code", "1", code)
+        report.equal(f"{case}: the probe did not run", False, os.path.exists(report_path))
+        report.equal(f"{case}: left in TEMP", [], os.listdir(temp))
+        report.equal(f"{case}: left in the extract folder", {}, tree_of(target) if os.path.isdir(target) else {})
 
 
 def check_writer_archive(report, arguments, folder, case):
@@ -171,7 +249,8 @@ def check_writer_archive(report, arguments, folder, case):
                                capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
     report.equal(f"{row}: /zipstart:extract exit code", case.exit_code, extracted.returncode)
     expected = sorted(case.tree) if case.exit_code == 0 else []
-    found = tree_of(destination) if os.path.isdir(destination) else []
+    found = sorted((name, data) for name, data in tree_of(destination).items()
+                   if data is not None) if os.path.isdir(destination) else []
     report.equal(f"{row}: the extracted tree", [(n, len(d), zlib.crc32(d)) for n, d in expected],
                  [(n, len(d), zlib.crc32(d)) for n, d in found])
 
@@ -192,8 +271,10 @@ def main():
     report = Report()
     with tempfile.TemporaryDirectory(prefix="zipstart-packed-run-") as root:
         check_folder(report, arguments, root)
+        check_zstd_folder(report, arguments, root)
         check_existing_zip(report, arguments, root)
         check_other_writers(report, arguments, root)
+        check_solid(report, arguments, root)
     return report.finish()
 
 

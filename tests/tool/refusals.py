@@ -59,6 +59,23 @@ def app_with(work, name, files):
     return work.input(name, files=dict({"setup.exe": b"MZ"}, **files))
 
 
+# Files the kernel lists as a page long that hold a few bytes: what a file looks like that shrinks
+# between listing and reading.
+SHRUNK_FILE_CANDIDATES = ("/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/profiling", "/sys/power/state")
+
+
+def shrinking_file_rows(work):
+    """A payload file that holds fewer bytes than its listed size, where this host has such a file."""
+    shrunk = next((path for path in SHRUNK_FILE_CANDIDATES
+                   if os.path.isfile(path) and os.path.getsize(path) > len(read_bytes(path))), None)
+    if shrunk is None:
+        return []
+    app = app_with(work, "shrinking", {})
+    os.symlink(shrunk, os.path.join(app, "shrinking.txt"))
+    return [("a file that shrinks while it is packed", app, ("--run", "setup.exe"),
+             ["shrinking.txt", "changed while it was being packed"])]
+
+
 def refused_zip(work, name, entries, damage=lambda data: data):
     path = work.input(name)
     write_zip(path, dict({"setup.exe": b"MZ"}, **entries))
@@ -116,6 +133,15 @@ def bad_input_rows(work):
         ("archive without its end record",
          refused_zip(work, "cut.zip", {}, lambda data: data[:-END_RECORD_SIZE]), run, ["no end record"]),
         ("archive over the size limit", sparse_archive(work), run, ["1025 MiB", "at most 1024 MiB"]),
+        ("--compress of an unknown method", app, run + ("--compress", "lzma"),
+         ['--compress must be deflate|zstd|solid', '"lzma"']),
+        ("--level above zstd's range", app, run + ("--compress", "zstd", "--level", "20"),
+         ["--level for zstd must be 1 to 19", "more memory than the launcher", '"20"']),
+        ("--level below deflate's range", app, run + ("--level", "0"), ["--level for deflate must be 1 to 9", '"0"']),
+        ("--level not a number", app, run + ("--compress", "zstd", "--level", "high"),
+         ["--level for zstd must be 1 to 19", '"high"']),
+        ("--compress for an existing archive", work.zip, run + ("--compress", "zstd"),
+         ["--compress and --level apply to a folder", "byte for byte"]),
         ("stub a Linux program", app, run + ("--stub", work.packer.program), ["not a launcher image"]),
         ("stub a text file", app, run + ("--stub", work.input("stub.txt", b"MZ, not really")),
          ["not a launcher image"]),
@@ -132,7 +158,7 @@ def bad_input_rows(work):
         ("icon cut short", app, run + ("--icon", work.input("cut.ico", icons.ico([png])[:-1])),
          ["cut.ico is an icon file cut short"]),
         ("icon missing", app, run + ("--icon", work.input("missing.ico")), ["missing.ico"]),
-    ]
+    ] + shrinking_file_rows(work)
 
 
 def output_is_input_rows(work):

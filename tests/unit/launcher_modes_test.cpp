@@ -54,6 +54,12 @@ class LauncherModesTest : public testing::Test {
     archive[archive.find(kData)] ^= 0x01;
   }
 
+  static std::string zstdArchive() {
+    return zip_builder::build(
+               {zip_builder::Entry("setup.exe", "MZ"), zip_builder::Entry("data/file.txt", kData).zstd()})
+        .bytes;
+  }
+
   ScratchDir temp_;
   ScratchDir out_;
   FakeSystem system_;
@@ -89,6 +95,14 @@ TEST_F(LauncherModesTest, CheckReadsEveryEntryStartsNothingAndWritesNothing) {
       {"good", [] {}, 0, ""},
       {"a flipped byte in an entry's data", [this] { damageEntryData(); }, 1, "its data does not match its CRC"},
       {"target not listed", [this] { system_.resources[IDR_TARGET] = "other.exe"; }, 1, "is not in the payload"},
+      {"good, a zstd entry", [this] { system_.resources[IDR_ARCHIVE] = zstdArchive(); }, 0, ""},
+      {"a zstd entry whose frame is damaged",
+       [this] {
+         std::string archive = zstdArchive();
+         archive[archive.find(zip_builder::zstd(kData))] ^= 0x01;
+         system_.resources[IDR_ARCHIVE] = archive;
+       },
+       1, "its data cannot be decoded"},
   };
   for (const Row& row : rows) {
     system_.resources[IDR_ARCHIVE] = archiveWith("setup.exe");

@@ -2,8 +2,13 @@
 
 #include <Poco/Checksum.h>
 #include <Poco/DeflatingStream.h>
+#include <zstd.h>
 
+#include <algorithm>
 #include <sstream>
+#include <stdexcept>
+
+#include "launcher/zip/solid_format.h"
 
 namespace zip_builder {
 
@@ -89,10 +94,11 @@ Archive build(const std::vector<Entry>& entries, const Options& options) {
   const std::uint64_t base = options.offsetsCountPrefix ? 0 : options.prefix.size();
   std::vector<Written> written;
   for (const Entry& entry : entries) {
-    const std::string data = !entry.compressed.empty() ? entry.compressed
-                             : entry.method == 8       ? deflate(entry.content)
-                                                       : entry.content;
-    written.push_back({data, crc32(entry.content), archive.bytes.size() - base});
+    const std::string data = entry.data           ? *entry.data
+                             : entry.method == 8  ? deflate(entry.content)
+                             : entry.method == 93 ? zstd(entry.content)
+                                                  : entry.content;
+    written.push_back({data, entry.crc ? *entry.crc : crc32(entry.content), archive.bytes.size() - base});
     archive.local.push_back(archive.bytes.size());
     archive.bytes += localHeader(entry, written.back()) + data;
     if (entry.descriptor) archive.bytes += descriptor(entry, written.back());
@@ -113,7 +119,7 @@ Entry Entry::lzma(std::string stream, bool endMarker, std::uint8_t properties, s
   return with([&](Entry& e) {
     e.method = kLzmaMethod;
     e.flags |= endMarker ? kLzmaEndMarkerFlag : 0;
-    e.compressed = kLzmaVersionAndSize + static_cast<char>(properties) + le(dictionary, 4) + stream;
+    e.data = kLzmaVersionAndSize + static_cast<char>(properties) + le(dictionary, 4) + stream;
   });
 }
 
@@ -128,10 +134,40 @@ std::string deflate(const std::string& content) {
   return out.str();
 }
 
+std::string zstd(const std::string& content) {
+  std::string frame(ZSTD_compressBound(content.size()), '\0');
+  const std::size_t size = ZSTD_compress(frame.data(), frame.size(), content.data(), content.size(), 3);
+  if (ZSTD_isError(size)) throw std::runtime_error(ZSTD_getErrorName(size));
+  frame.resize(size);
+  return frame;
+}
+
 std::uint32_t crc32(const std::string& content) {
   Poco::Checksum crc(Poco::Checksum::TYPE_CRC32);
   crc.update(content);
   return crc.checksum();
+}
+
+std::string zstdFrame(const std::string& content, const FrameHeader& header) {
+  constexpr std::size_t kMaxBlock = 128 * 1024;
+  constexpr std::uint8_t kEightByteContentSize = 3 << 6, kOneByteDictionaryId = 1;
+  std::uint8_t descriptor = header.leaveOutContentSize ? 0 : kEightByteContentSize;
+  if (header.dictionaryId != 0) descriptor |= kOneByteDictionaryId;
+  std::string frame = le(0xFD2FB528, 4) + static_cast<char>(descriptor) + static_cast<char>(header.windowDescriptor);
+  if (header.dictionaryId != 0) frame += static_cast<char>(header.dictionaryId);
+  if (!header.leaveOutContentSize) frame += le(header.contentSize.value_or(content.size()), 8);
+  std::size_t at = 0;
+  do {
+    const std::size_t size = std::min(kMaxBlock, content.size() - at);
+    const bool last = at + size == content.size();
+    frame += le((size << 3) | (last ? 1 : 0), 3) + content.substr(at, size);  // block type 0: raw
+    at += size;
+  } while (at < content.size());
+  return frame;
+}
+
+std::string memberBlock(std::uint64_t offset) {
+  return block(zipstart::zip::solid::kMemberExtraId, le(offset, zipstart::zip::solid::kMemberExtraSize));
 }
 
 std::uint32_t get32(const std::string& bytes, std::size_t at) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,10 @@ struct Entry {
 
   Entry deflated() const {
     return with([](Entry& e) { e.method = 8; });
+  }
+  // One zstd frame (method 93), with its content size and no checksum, as pack writes it.
+  Entry zstd() const {
+    return with([](Entry& e) { e.method = 93; });
   }
   // CRC and sizes in a data descriptor; zero in the local header.
   Entry streamed() const {
@@ -44,6 +49,16 @@ struct Entry {
   Entry withExtra(std::string blocks) const {
     return with([&](Entry& e) { e.extra = blocks; });
   }
+  // `data` as the entry's data, with `method`; the sizes and CRC still describe the content.
+  Entry storedAs(std::string data, std::uint16_t method) const {
+    return with([&](Entry& e) {
+      e.data = data;
+      e.method = method;
+    });
+  }
+  Entry withCrc(std::uint32_t value) const {
+    return with([&](Entry& e) { e.crc = value; });
+  }
   // Bytes after the entry's records that belong to no record.
   Entry followedBy(std::string gap) const {
     return with([&](Entry& e) { e.gapAfter = gap; });
@@ -53,12 +68,13 @@ struct Entry {
   std::string content;
   std::uint16_t method = 0;
   std::uint16_t flags = 0;
-  std::string compressed;  // the data as stored, when it is not made from `content`
   bool descriptor = false;
   bool descriptorSignature = true;
   bool zip64Fields = false;
   std::string extra;
   std::string gapAfter;
+  std::optional<std::string> data;  // the data as stored, when it is not made from `content`
+  std::optional<std::uint32_t> crc;
 
  private:
   template <typename Change>
@@ -93,7 +109,24 @@ Archive build(const std::vector<Entry>& entries, const Options& options = {});
 // The raw deflate form of `content`, as a ZIP entry stores it.
 std::string deflate(const std::string& content);
 
+// One zstd frame of `content` (zstd's library defaults: its size in the header, no checksum).
+std::string zstd(const std::string& content);
+
 std::uint32_t crc32(const std::string& content);
+
+// A zstd frame of raw blocks holding `content`, its header as given: a window descriptor (the
+// window 2^(10 + descriptor / 8), for a descriptor that is a multiple of 8), and an 8-byte content
+// size unless it is left out.
+struct FrameHeader {
+  std::uint8_t windowDescriptor = 7 << 3;    // 128 KiB
+  std::optional<std::uint64_t> contentSize;  // default: the content's size
+  bool leaveOutContentSize = false;
+  std::uint8_t dictionaryId = 0;
+};
+std::string zstdFrame(const std::string& content, const FrameHeader& header = {});
+
+// The extra block of a solid member at `offset` of the decoded stream.
+std::string memberBlock(std::uint64_t offset);
 
 std::uint32_t get32(const std::string& bytes, std::size_t at);
 void put16(std::string& bytes, std::size_t at, std::uint16_t value);

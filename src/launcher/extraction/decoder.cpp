@@ -3,6 +3,7 @@
 #include "launcher/extraction/deflate_decoder.h"
 #include "launcher/extraction/lzma_decoder.h"
 #include "launcher/extraction/stored_decoder.h"
+#include "launcher/extraction/zstd_decoder.h"
 #include "launcher/zip/format.h"
 
 namespace zipstart {
@@ -15,6 +16,8 @@ std::unique_ptr<Decoder> makeDecoder(std::uint16_t method) {
       return std::make_unique<DeflateDecoder>();
     case zip::method::kLzma:
       return std::make_unique<LzmaDecoder>();
+    case zip::method::kZstd:
+      return std::make_unique<ZstdDecoder>(kEntryZstdWindowLog);
     default:
       return nullptr;
   }

@@ -18,18 +18,22 @@ Decoder& EntryData::decoderFor(std::uint16_t method) {
 }
 
 void EntryData::read(const char* data, const ZipEntry& entry, const PieceTaker& take) {
+  read(decoderFor(entry.method), data, entry, take);
+}
+
+void EntryData::read(Decoder& decoder, const char* data, const ZipEntry& entry, const PieceTaker& take) {
   std::uint64_t copied = 0;
   uLong crc = crc32(0, nullptr, 0);
   // Refuses the first byte past the entry's uncompressed size, before it is handed on.
   const auto checkedTake = [&](const char* piece, std::size_t count) {
     if (count > entry.uncompressedSize - copied)
       throw damagedEntry(
-          entry.name, "its data inflates to more than the listed " + std::to_string(entry.uncompressedSize) + " bytes");
+          entry.name, "its data decodes to more than the listed " + std::to_string(entry.uncompressedSize) + " bytes");
     copied += count;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(piece), static_cast<uInt>(count));
     take(piece, count);
   };
-  decoderFor(entry.method).decode(data, entry, checkedTake);
+  decoder.decode(data, entry, checkedTake);
   if (copied != entry.uncompressedSize)
     throw damagedEntry(entry.name, "its data ends after " + std::to_string(copied) + " of the listed " +
                                        std::to_string(entry.uncompressedSize) + " bytes");

@@ -21,6 +21,8 @@ class EntryData {
   // after the last piece, when it ends short or its CRC differs. What `take` throws passes through.
   // The entry's method must be one the structural check accepted.
   void read(const char* data, const ZipEntry& entry, const PieceTaker& take);
+  // The same with the data decoded by `decoder` (a solid member's pieces) instead of its method's.
+  void read(Decoder& decoder, const char* data, const ZipEntry& entry, const PieceTaker& take);
 
  private:
   Decoder& decoderFor(std::uint16_t method);

@@ -10,6 +10,14 @@ namespace zipstart {
 EntryWriter::EntryWriter(ExtractionProgress& progress) : progress_(progress) {}
 
 void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path) {
+  writeFrom([&](const PieceTaker& take) { data_.read(data, entry, take); }, entry, path);
+}
+
+void EntryWriter::write(Decoder& source, const ZipEntry& entry, const boost::filesystem::path& path) {
+  writeFrom([&](const PieceTaker& take) { data_.read(source, nullptr, entry, take); }, entry, path);
+}
+
+void EntryWriter::writeFrom(const Reader& read, const ZipEntry& entry, const boost::filesystem::path& path) {
   std::unique_ptr<NewFile> out;
   try {
     out = std::make_unique<NewFile>(path);
@@ -19,7 +27,7 @@ void EntryWriter::write(const char* data, const ZipEntry& entry, const boost::fi
     // of a letter outside the scripts it folds).
     throw damagedEntry(entry.name, "another entry wrote the same file");
   }
-  data_.read(data, entry, [&](const char* piece, std::size_t count) {
+  read([&](const char* piece, std::size_t count) {
     out->write(piece, count);
     progress_.add(count);
   });

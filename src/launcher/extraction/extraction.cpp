@@ -7,8 +7,10 @@
 
 #include "launcher/extraction/entry_writer.h"
 #include "launcher/extraction/file_threads.h"
+#include "launcher/extraction/solid_run.h"
 #include "launcher/names/entry_path.h"
 #include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/solid_layout.h"
 
 namespace zipstart {
 
@@ -49,7 +51,14 @@ void extractArchive(PayloadView archive, const ZipStructure& structure, const fs
     return [writer, &entries, &archive, &workDir, &progress](std::size_t index) {
       progress.stopIfCancelled();
       const ZipEntry& entry = entries[index];
-      if (!entry.isDirectory) writer->write(archive.data + entry.dataOffset, entry, workDir / entryPath(entry.name));
+      if (hasOwnData(entry)) writer->write(archive.data + entry.dataOffset, entry, workDir / entryPath(entry.name));
+    };
+  });
+  runOnSolidStream(archive, structure, [&] {
+    auto writer = std::make_shared<EntryWriter>(progress);
+    return [writer, &workDir, &progress](const ZipEntry& member, Decoder& data) {
+      progress.stopIfCancelled();
+      writer->write(data, member, workDir / entryPath(member.name));
     };
   });
 }

@@ -70,6 +70,7 @@ namespace method {
 inline constexpr std::uint16_t kStored = 0;
 inline constexpr std::uint16_t kDeflated = 8;
 inline constexpr std::uint16_t kLzma = 14;
+inline constexpr std::uint16_t kZstd = 93;
 }  // namespace method
 
 inline constexpr std::uint16_t kZip64ExtraId = 0x0001;

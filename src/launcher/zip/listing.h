@@ -2,6 +2,7 @@
 // types every part of the ZIP reader and its users share; this header includes nothing of ours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,13 +30,25 @@ struct ZipEntry {
   std::uint64_t dataOffset = 0;            // of the first byte of the (compressed) data
   bool isDirectory = false;                // the name ends in '/'
   std::optional<UnicodePath> unicodePath;  // from the central record's extra field
+  std::uint64_t streamOffset = 0;          // a solid member's: where its data begins in the decoded stream
+};
+
+// The one zstd frame of the solid layout (docs/solid-layout.md), which decodes to the data of its
+// member entries back to back.
+struct SolidStream {
+  std::uint64_t dataOffset = 0;      // of the frame's first byte, into the bytes checked
+  std::uint64_t compressedSize = 0;  // of the frame
+  std::uint64_t decodedSize = 0;     // the members' sizes summed
+  std::uint64_t windowSize = 0;      // what its decoder holds, in bytes
+  std::vector<std::size_t> members;  // indexes into the entries, in the order of the stream
 };
 
 struct ZipStructure {
-  std::vector<ZipEntry> entries;    // in the order of the central directory
-  std::uint64_t begin = 0;          // of the first record; bytes before it are a prefix (a stub)
-  std::uint64_t end = 0;            // past the end record's comment; bytes after it are padding
-  std::uint64_t unpackedTotal = 0;  // sum of the uncompressed sizes, in bytes
+  std::vector<ZipEntry> entries;     // in the order of the central directory, the solid stream's left out
+  std::optional<SolidStream> solid;  // when the archive has the solid layout
+  std::uint64_t begin = 0;           // of the first record; bytes before it are a prefix (a stub)
+  std::uint64_t end = 0;             // past the end record's comment; bytes after it are padding
+  std::uint64_t unpackedTotal = 0;   // sum of the uncompressed sizes, in bytes
 };
 
 }  // namespace zipstart

@@ -1,6 +1,9 @@
 #include "launcher/zip/methods.h"
 
+#include <iterator>
+
 #include "launcher/zip/format.h"
+#include "launcher/zip/solid_format.h"
 
 namespace zipstart::zip {
 
@@ -19,10 +22,28 @@ namespace {
 // reaches 7,047). Its data is the 9-byte header and then at least the 5 bytes every range coder
 // writes when it is flushed, 14 for an empty stream and 19 with the end marker (Python's zipfile
 // compresses folder entries so).
+// zstd's largest expansion is an RLE block: a 3-byte block header and the one byte it repeats up to
+// a block's largest size, 128 KiB, 32,768-fold. A compressed block of matches that cost no bits
+// expands less: it still needs a literals header, a sequences header and a last byte. The frame's
+// own header only lowers the ratio.
+// Its shortest stream is one frame: the 4-byte magic number, a descriptor byte, a one-byte size
+// or window, and one empty last block (3 bytes). zstd's library writes exactly that for no data
+// with its default parameters, so a folder compressed with it holds those 9 bytes.
+constexpr std::uint64_t kZstdMaxRatio = 32768, kZstdShortest = 9;
+
 constexpr MethodRule kRules[] = {
     {method::kStored, "stored", "stored", "copy", 1, 0, 0},
     {method::kDeflated, "deflated", "deflate", "inflate", 1032, 2, 2},
     {method::kLzma, "LZMA-compressed", "LZMA", "decode", 7100, 14, 19},
+    {method::kZstd, "zstd-compressed", "zstd", "decode", kZstdMaxRatio, kZstdShortest, kZstdShortest},
+};
+
+// The solid layout's entries (solid_format.h), which no one picks as an entry's method. Its stream
+// is one zstd frame and never a folder; a member's data lies in the stream, so checkMemberClaims
+// judges its sizes, not its row.
+constexpr MethodRule kSolidRules[] = {
+    {solid::kStreamMethod, "compressed as a solid stream", "zstd", "decode", kZstdMaxRatio, kZstdShortest, 0},
+    {solid::kMemberMethod, "a slice of the solid stream", "solid", "take", 1, 0, 0},
 };
 
 }  // namespace
@@ -30,9 +51,18 @@ constexpr MethodRule kRules[] = {
 const MethodRule* methodRule(std::uint16_t method) {
   for (const MethodRule& rule : kRules)
     if (rule.id == method) return &rule;
+  for (const MethodRule& rule : kSolidRules)
+    if (rule.id == method) return &rule;
   return nullptr;
 }
 
-const char* supportedMethods() { return "stored, deflated and LZMA"; }
+std::string supportedMethods() {
+  std::string names;
+  for (const MethodRule& rule : kRules) {
+    if (!names.empty()) names += &rule == std::end(kRules) - 1 ? " and " : ", ";
+    names += rule.name;
+  }
+  return names;
+}
 
 }  // namespace zipstart::zip

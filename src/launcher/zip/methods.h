@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zipstart::zip {
 
@@ -21,7 +22,8 @@ struct MethodRule {
 // The rule for `method`, or nullptr when the launcher does not extract it.
 const MethodRule* methodRule(std::uint16_t method);
 
-// The names of the supported methods, for a reason: "stored, deflated and LZMA".
-const char* supportedMethods();
+// The names of the supported methods, for a reason: "stored, deflated, LZMA-compressed and
+// zstd-compressed".
+std::string supportedMethods();
 
 }  // namespace zipstart::zip

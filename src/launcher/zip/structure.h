@@ -22,10 +22,13 @@ namespace zipstart {
 //   to no record (the extractor would read them as records);
 // - extra fields that are not a sequence of blocks, two blocks of one kind, or Zip64 blocks too
 //   short for their deferred fields;
-// - encrypted or patch entries, methods other than stored, deflated and LZMA, LZMA headers the
+// - encrypted or patch entries, methods without a decoder (zip/methods.h), LZMA headers the
 //   decoder cannot take or whose window exceeds limits::kMaxLzmaWindow, multi-disk archives;
 // - sizes no entry can have: stored sizes that differ, an uncompressed size beyond the method's
-//   largest ratio, a folder entry with data, more entries than limits::kMaxEntries.
+//   largest ratio, a folder entry with data, more entries than limits::kMaxEntries;
+// - a solid layout (solid_layout.h) whose members do not cover its stream exactly once, or whose
+//   frame does not state its size or needs a window above 128 MiB; the stream's entry is then
+//   left out of the entries, which list only what is written.
 // "Version needed to extract" is not read (see entry_claims.h). Names are neither decoded nor
 // judged here (see stored_names.h, name_check.h). Allocates nothing before the entry count is
 // known to be possible.

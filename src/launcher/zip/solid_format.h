@@ -1,0 +1,28 @@
+// The solid layout's markers inside a ZIP archive (docs/solid-layout.md): the entry that holds
+// one zstd frame with the data of many files, and the entries whose data are slices of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zipstart::zip::solid {
+
+// Compression methods outside the application note's table (which ends at 99), so that every
+// other ZIP reader refuses these entries as unknown instead of writing wrong files.
+inline constexpr std::uint16_t kStreamMethod = 0x5A53;  // the entry that holds the frame
+inline constexpr std::uint16_t kMemberMethod = 0x5A4D;  // a file whose data is a slice of it
+
+// The stream entry's name: Windows allows no ':' in a file name, so no listed file can take it.
+inline constexpr const char* kStreamName = "zipstart:solid";
+
+// The extra block of a member's central directory record: its slice's offset into the decoded
+// stream, 8 bytes little-endian.
+inline constexpr std::uint16_t kMemberExtraId = 0x535A;
+inline constexpr std::size_t kMemberExtraSize = 8;
+
+// The largest zstd window the launcher decodes: 128 MiB, which a 32-bit process can hold beside
+// an image of 1 GiB. zstd allocates the whole window at once.
+inline constexpr unsigned kMaxWindowLog = 27;
+inline constexpr std::uint64_t kMaxWindowSize = std::uint64_t{1} << kMaxWindowLog;
+
+}  // namespace zipstart::zip::solid

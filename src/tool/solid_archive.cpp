@@ -1,0 +1,118 @@
+#include "tool/solid_archive.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <boost/filesystem/operations.hpp>
+#include <vector>
+
+#include "launcher/run/cleanup_guard.h"
+#include "launcher/zip/format.h"
+#include "launcher/zip/solid_format.h"
+#include "tool/ordered_work.h"
+#include "tool/solid_compressor.h"
+#include "tool/solid_order.h"
+#include "tool/tool_error.h"
+#include "tool/zip_writer.h"
+
+namespace zipstart {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+namespace solid = zip::solid;
+
+constexpr std::size_t kReadPiece = 1024 * 1024;
+// A 32-bit packer's address space holds only a few of zstd's long windows and their tables.
+constexpr unsigned kMostWorkersIn32Bits = 2;
+
+using Named = FolderListing::value_type;
+
+// The files with data, in the stream's order.
+std::vector<const Named*> membersOf(const FolderListing& listing) {
+  std::vector<const Named*> members;
+  for (const Named& named : listing)
+    if (!named.second.isDirectory && named.second.size > 0) members.push_back(&named);
+  std::stable_sort(members.begin(), members.end(),
+                   [](const Named* a, const Named* b) { return solidOrderBefore(a->first, b->first); });
+  return members;
+}
+
+unsigned solidWorkers() {
+  const unsigned threads = packThreads();
+  return sizeof(void*) == 4 ? std::min(threads, kMostWorkersIn32Bits) : threads;
+}
+
+// The member's extra block: its id, its size, and the slice's offset into the decoded stream.
+std::string memberBlock(std::uint64_t offset) {
+  std::string block;
+  const auto put = [&block](std::uint64_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) block.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  put(solid::kMemberExtraId, 2);
+  put(solid::kMemberExtraSize, 2);
+  put(offset, solid::kMemberExtraSize);
+  return block;
+}
+
+// Compresses the members into `frame`; returns their records, in stream order.
+std::vector<ZipRecord> compressMembers(const std::vector<const Named*>& members, const fs::path& frame, int level,
+                                       const ProgressReport& progress, std::uint64_t total) {
+  const std::unique_ptr<Poco::FileOutputStream> out = openToWrite(frame);
+  SolidCompressor compressor(*out, total, level, solidWorkers());
+  std::vector<char> piece(kReadPiece);
+  std::vector<ZipRecord> records;
+  std::uint64_t done = 0;
+  for (const Named* member : members) {
+    const auto& [name, entry] = *member;
+    uLong crc = crc32(0, nullptr, 0);
+    readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool) {
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+      compressor.add(data, count);
+    });
+    records.push_back({name, solid::kMemberMethod, static_cast<std::uint32_t>(crc), 0, entry.size, memberBlock(done)});
+    done += entry.size;
+    progress(done, total);
+  }
+  compressor.finish();
+  out->close();
+  if (!*out) throw ToolError("cannot write " + frame.string());
+  return records;
+}
+
+void copyFile(const fs::path& file, std::ostream& out) {
+  const std::unique_ptr<Poco::FileInputStream> in = openToRead(file);
+  out << in->rdbuf();
+}
+
+}  // namespace
+
+void writeSolidArchive(const FolderListing& listing, const fs::path& archive, std::int64_t timestamp, int level,
+                       const ProgressReport& progress) {
+  const std::vector<const Named*> members = membersOf(listing);
+  std::uint64_t total = 0;
+  for (const Named* member : members) total += member->second.size;
+  const fs::path frame = archive.parent_path() / (archive.filename().string() + ".frame");
+  const CleanupGuard removeFrame([&] {
+    boost::system::error_code ignored;
+    fs::remove(frame, ignored);
+  });
+  const std::vector<ZipRecord> records =
+      members.empty() ? std::vector<ZipRecord>{} : compressMembers(members, frame, level, progress, total);
+
+  const std::unique_ptr<Poco::FileOutputStream> out = openToWrite(archive);
+  ZipWriter zip(*out, timestamp);
+  if (!members.empty())
+    zip.add({solid::kStreamName, solid::kStreamMethod, 0, fs::file_size(frame), total},
+            [&](std::ostream& stream) { copyFile(frame, stream); });
+  for (const ZipRecord& record : records) zip.add(record, [](std::ostream&) {});
+  for (const Named& named : listing)
+    if (named.second.isDirectory || named.second.size == 0)
+      zip.add({named.first, zip::method::kStored, 0, 0, 0}, [](std::ostream&) {});
+  zip.finish();
+  out->close();
+  if (!*out) throw ToolError("cannot write " + archive.string());
+}
+
+}  // namespace zipstart

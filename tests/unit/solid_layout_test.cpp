@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/extraction/archive_check.h"
+#include "launcher/extraction/data_check.h"
+#include "launcher/extraction/extraction.h"
+#include "launcher/zip/damaged_payload.h"
+#include "launcher/zip/format.h"
+#include "launcher/zip/solid_format.h"
+#include "launcher/zip/structure.h"
+#include "refusal.h"
+#include "scratch_dir.h"
+#include "zip_builder.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+using zip_builder::Entry;
+using zip_builder::FrameHeader;
+
+namespace solid = zipstart::zip::solid;
+
+// Larger than a piece, so that one member crosses pieces and zstd blocks.
+const std::string kProgram = "MZ" + std::string(1536 * 1024, 'p');
+const std::string kLibrary = "MZ library";
+const std::string kText = "read me";
+
+struct Layout {
+  std::vector<std::string> names = {"setup.exe", "lib/a.dll", "readme.txt"};
+  std::vector<std::string> contents = {kProgram, kLibrary, kText};
+  std::vector<std::uint64_t> offsets;  // default: back to back
+  std::string stream;                  // default: the contents back to back
+  std::string frame;                   // default: a frame of `stream`
+  std::string streamName = solid::kStreamName;
+};
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string all;
+  for (const std::string& part : parts) all += part;
+  return all;
+}
+
+Entry streamEntry(const Layout& layout) {
+  const std::string stream = layout.stream.empty() ? joined(layout.contents) : layout.stream;
+  const std::string frame = layout.frame.empty() ? zip_builder::zstdFrame(stream) : layout.frame;
+  return Entry(layout.streamName, stream).storedAs(frame, solid::kStreamMethod).withCrc(0);
+}
+
+std::vector<Entry> solidEntries(const Layout& layout) {
+  std::vector<Entry> entries = {Entry("empty/"), Entry("lib/empty.txt"), streamEntry(layout)};
+  std::uint64_t offset = 0;
+  for (std::size_t i = 0; i < layout.names.size(); ++i) {
+    const std::uint64_t at = i < layout.offsets.size() ? layout.offsets[i] : offset;
+    entries.push_back(Entry(layout.names[i], layout.contents[i])
+                          .storedAs("", solid::kMemberMethod)
+                          .withExtra(zip_builder::memberBlock(at)));
+    offset = at + layout.contents[i].size();
+  }
+  return entries;
+}
+
+std::string archiveOf(const Layout& layout) { return zip_builder::build(solidEntries(layout)).bytes; }
+
+template <typename Change>
+std::string archiveWith(Change change) {
+  Layout layout;
+  change(layout);
+  return archiveOf(layout);
+}
+
+struct Row {
+  std::string label;
+  std::string bytes;
+  std::string refusal;  // a part of the message; empty for an archive that passes
+};
+
+zipstart::ZipStructure check(const std::string& bytes) { return zipstart::checkArchive(bytes.data(), bytes.size()); }
+
+TEST(SolidLayout, DescribesTheStreamAndListsOnlyWhatIsWritten) {
+  const zipstart::ZipStructure structure = check(archiveOf(Layout{}));
+  ASSERT_TRUE(structure.solid);
+  EXPECT_EQ(structure.entries.size(), 5u);  // the stream's entry is no file of the tree
+  EXPECT_EQ(structure.unpackedTotal, kProgram.size() + kLibrary.size() + kText.size());
+  EXPECT_EQ(structure.solid->decodedSize, structure.unpackedTotal);
+  EXPECT_EQ(structure.solid->windowSize, 128u * 1024);
+  ASSERT_EQ(structure.solid->members.size(), 3u);
+  EXPECT_EQ(structure.entries[structure.solid->members[1]].name, "lib/a.dll");
+  EXPECT_EQ(structure.entries[structure.solid->members[2]].streamOffset, kProgram.size() + kLibrary.size());
+}
+
+TEST(SolidLayout, RefusesALayoutThatDoesNotCoverItsStreamExactly) {
+  const std::uint64_t second = kProgram.size();
+  const std::vector<Row> rows = {
+      {"a gap before the second file", archiveWith([&](Layout& l) {
+         l.offsets = {0, second + 1, second + 1 + kLibrary.size()};
+       }),
+       "bytes " + std::to_string(second) + " to " + std::to_string(second + 1) + " of the solid stream"},
+      {"the first file not at the start", archiveWith([](Layout& l) { l.offsets = {1}; }), "bytes 0 to 1"},
+      {"overlapping files", archiveWith([&](Layout& l) {
+         l.offsets = {0, second - 1};
+       }),
+       "overlaps entry \"setup.exe\""},
+      {"a stream longer than its files", archiveWith([](Layout& l) { l.stream = joined(l.contents) + "more"; }),
+       "more than the"},
+      {"the last file past the stream's end", archiveWith([](Layout& l) { l.stream = joined(l.contents).substr(1); }),
+       "runs past the end of the solid stream"},
+      {"files without a stream",
+       zip_builder::build(
+           {Entry("a.txt", "a").storedAs("", solid::kMemberMethod).withExtra(zip_builder::memberBlock(0))})
+           .bytes,
+       "a solid stream the archive lacks"},
+      {"a stream without files", archiveWith([](Layout& l) {
+         l.names.clear();
+         l.stream = "orphan";
+       }),
+       "holds no entry's data"},
+      {"a file without its offset",
+       zip_builder::build(
+           {streamEntry(Layout{}), Entry("a", joined(Layout{}.contents)).storedAs("", solid::kMemberMethod)})
+           .bytes,
+       "without its offset block"},
+      {"the stream under another name", archiveWith([](Layout& l) { l.streamName = "solid.bin"; }), "must be named"},
+  };
+  for (const auto& [label, bytes, refusal] : rows)
+    expectRefusal(
+        label, [&] { check(bytes); }, refusal);
+}
+
+TEST(SolidLayout, RefusesAFrameTheLauncherWouldNotDecode) {
+  const auto frameWith = [](const FrameHeader& header) {
+    return archiveWith([&](Layout& l) { l.frame = zip_builder::zstdFrame(joined(l.contents), header); });
+  };
+  FrameHeader wide;
+  wide.windowDescriptor = (28 - 10) << 3;
+  FrameHeader widest;
+  widest.windowDescriptor = (27 - 10) << 3;
+  FrameHeader unsized;
+  unsized.leaveOutContentSize = true;
+  FrameHeader misSized;
+  misSized.contentSize = 5;
+  FrameHeader dictionary;
+  dictionary.dictionaryId = 7;
+  const std::vector<Row> rows = {
+      {"a window of 128 MiB", frameWith(widest), ""},
+      {"a window of 256 MiB", frameWith(wide), "a window of 256 MiB, more than the 128 MiB"},
+      {"no content size", frameWith(unsized), "does not state its decoded size"},
+      {"another content size", frameWith(misSized), "decodes to 5 bytes, not the listed"},
+      {"a dictionary", frameWith(dictionary), "needs a dictionary"},
+      {"no zstd frame", archiveWith([](Layout& l) { l.frame = "PK\x03\x04 is no frame" + std::string(100, 'x'); }),
+       "is no zstd frame"},
+  };
+  for (const auto& [label, bytes, refusal] : rows)
+    expectRefusal(
+        label, [&] { check(bytes); }, refusal);
+}
+
+class SolidExtraction : public testing::Test {
+ protected:
+  SolidExtraction() : temp_(scratchForThisTest()), workDir_(temp_.path() / "work") {}
+
+  // Extracts `bytes` into a fresh folder; the refusal's message, empty when it passed.
+  std::string extract(const std::string& bytes) {
+    fs::remove_all(workDir_);
+    fs::create_directory(workDir_);
+    try {
+      const zipstart::ZipStructure structure = check(bytes);
+      zipstart::ExtractionProgress progress(structure.unpackedTotal);
+      zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, workDir_, progress);
+      EXPECT_EQ(progress.done(), structure.unpackedTotal);
+    } catch (const zipstart::DamagedPayload& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  std::string checkData(const std::string& bytes) {
+    try {
+      zipstart::checkArchiveData({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, check(bytes));
+    } catch (const zipstart::DamagedPayload& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  ScratchDir temp_;
+  fs::path workDir_;
+};
+
+TEST_F(SolidExtraction, WritesEveryFileOfTheStreamAndTheEntriesBeside) {
+  const std::string bytes = archiveOf(Layout{});
+  ASSERT_EQ(extract(bytes), "");
+  EXPECT_EQ(fs::file_size(workDir_ / "setup.exe"), kProgram.size());
+  EXPECT_EQ(fs::file_size(workDir_ / "lib" / "a.dll"), kLibrary.size());
+  EXPECT_EQ(fs::file_size(workDir_ / "readme.txt"), kText.size());
+  EXPECT_EQ(fs::file_size(workDir_ / "lib" / "empty.txt"), 0u);
+  EXPECT_TRUE(fs::is_directory(workDir_ / "empty"));
+  EXPECT_FALSE(fs::exists(workDir_ / solid::kStreamName));
+  EXPECT_EQ(checkData(bytes), "");
+}
+
+// Refused only once the stream is decoded: the extraction and the data check say the same.
+TEST_F(SolidExtraction, RefusesAStreamThatDoesNotDecodeToItsFiles) {
+  const std::string stream = joined(Layout{}.contents);
+  const std::string frame = zip_builder::zstdFrame(stream);
+  std::string reservedBlock = frame;
+  reservedBlock[4 + 1 + 1 + 8] |= 6;  // the first block's type 3, which the format reserves
+  const std::vector<Row> rows = {
+      {"a truncated stream", archiveWith([&](Layout& l) { l.frame = frame.substr(0, frame.size() - 1000); }),
+       "the solid stream's data ends inside its slice"},
+      {"a damaged block", archiveWith([&](Layout& l) { l.frame = reservedBlock; }),
+       "entry \"setup.exe\": the solid stream cannot be decoded"},
+      {"bytes after the frame", archiveWith([&](Layout& l) { l.frame = frame + "tail"; }),
+       "bytes follow the end of its zstd frame"},
+      {"a CRC mismatch in the middle of the stream",
+       [&] {
+         std::vector<Entry> entries = solidEntries(Layout{});
+         entries[4] = entries[4].withCrc(zip_builder::crc32(kLibrary) ^ 1);
+         return zip_builder::build(entries).bytes;
+       }(),
+       "entry \"lib/a.dll\": its data does not match its CRC"},
+  };
+  for (const Row& row : rows) {
+    const std::string extracted = extract(row.bytes), checked = checkData(row.bytes);
+    EXPECT_NE(extracted.find(row.refusal), std::string::npos) << row.label << ": " << extracted;
+    EXPECT_NE(checked.find(row.refusal), std::string::npos) << row.label << ": " << checked;
+  }
+}
+
+}  // namespace
