@@ -42,8 +42,9 @@ function(zipstart_add_launcher_image target)
     # (scripts/build-deps.sh). Nothing calls the load configuration, which the loader finds
     # through the header, so it is kept by name.
     -Wl,--gc-sections -Wl,--require-defined=${ZIPSTART_LOAD_CONFIGURATION_SYMBOL}
-    # Link-time optimisation across the project's code, for size.
-    -flto=auto -Os
+    # Link-time optimisation across the project's code, for size, in one partition: GCC 12.2 stops
+    # with an internal error in its dead-store pass on some partitions of the launcher's code.
+    -flto=auto -Os -flto-partition=one
     # Where the load configuration's address is read after linking (below).
     -Wl,-Map,$<TARGET_FILE:${target}>.map)
   # ld 2.40 links the load configuration (src/platform/load_configuration.cpp) in, but leaves the
