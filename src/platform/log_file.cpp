@@ -4,6 +4,7 @@
 
 #include "launcher/names/device_paths.h"
 #include "platform/bounded_open.h"
+#include "platform/linked_user_access.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 
@@ -37,11 +38,14 @@ class WindowsLogFile : public LogFile {
 // opens a link or junction at the name itself, to be refused below, never what it points to. The
 // quality-of-service flags matter should the name lead to a pipe after all (through a drive letter
 // defined as one): its server then cannot act with the launcher's identity.
+// The access list is read only where it is checked: some files grant appending without it.
 HANDLE openForAppending(const boost::filesystem::path& path, LogOpening opening) {
-  return CreateFileW(
-      path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, opening == LogOpening::mayCreate ? OPEN_ALWAYS : OPEN_EXISTING,
-      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr);
+  const DWORD access =
+      FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | (opening == LogOpening::existingUserMayAppend ? READ_CONTROL : 0);
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     opening == LogOpening::mayCreate ? OPEN_ALWAYS : OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS,
+                     nullptr);
 }
 
 // Whether `file` lies on a network share (or cannot be named, which counts the same).
@@ -69,6 +73,10 @@ std::unique_ptr<LogFile> openLogFileOnWindows(const boost::filesystem::path& pat
   OwnedHandle file = openWithin(
       kLogOpenDeadlineMs, [path, opening] { return openForAppending(path, opening); }, kOpeningStep, path);
   if (!isPlainDiskFile(file.get(), opening)) throw SystemError(ERROR_BAD_FILE_TYPE, kOpeningStep, path);
+  // Elevated through the consent prompt, with the user's environment: a file only administrators
+  // may write (a script a privileged task runs) is not the user's to have lines appended to.
+  if (opening == LogOpening::existingUserMayAppend && !linkedUserMayAppend(file.get()))
+    throw SystemError(ERROR_ACCESS_DENIED, kOpeningStep, path);
   return std::make_unique<WindowsLogFile>(std::move(file));
 }
 

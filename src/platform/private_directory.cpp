@@ -41,6 +41,9 @@ class WorkDirectory : public PrivateDirectory {
   std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override {
     return openDirectoryIn(handle(), name);
   }
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
+    return createDirectoryIn(handle(), name);
+  }
   void deleteEntry(const std::wstring& name) override { deleteEntryIn(handle(), name); }
 
   void remove() override {

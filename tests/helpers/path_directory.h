@@ -36,9 +36,23 @@ class PathDirectory : public zipstart::PrivateDirectory {
     return entries;
   }
 
-  std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override {
-    if (boost::filesystem::symlink_status(path_ / name).type() != boost::filesystem::directory_file) return nullptr;
-    return std::make_unique<PathDirectory>(path_ / name);
+  std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override { return opened(path_ / name); }
+
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override { return created(path_ / name); }
+
+  // A new directory at `path`; kErrorAlreadyExists when the name is taken (by a link too).
+  static std::unique_ptr<PathDirectory> created(const boost::filesystem::path& path) {
+    boost::system::error_code error;
+    if (boost::filesystem::create_directory(path, error)) return std::make_unique<PathDirectory>(path);
+    if (!error || error == boost::system::errc::file_exists)
+      throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating a folder", path);
+    throw zipstart::SystemError(static_cast<std::uint32_t>(error.value()), "creating a folder", path);
+  }
+
+  // The real directory at `path`, not a link; null when there is none.
+  static std::unique_ptr<PathDirectory> opened(const boost::filesystem::path& path) {
+    if (boost::filesystem::symlink_status(path).type() != boost::filesystem::directory_file) return nullptr;
+    return std::make_unique<PathDirectory>(path);
   }
 
   void deleteEntry(const std::wstring& name) override { removeOrThrow(path_ / name); }

@@ -59,6 +59,12 @@ class MemoryDirectory : public zipstart::HeldDirectory {
     return std::make_unique<MemoryDirectory>(race_, found->second);
   }
 
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
+    const std::lock_guard<std::mutex> held(race_.lock);
+    if (node_->children.count(name)) throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating", name);
+    return std::make_unique<MemoryDirectory>(race_, add(*node_, name, Node::kDirectory));
+  }
+
   void deleteEntry(const std::wstring& name) override {
     race_.beforeOpening(name);
     const std::lock_guard<std::mutex> held(race_.lock);

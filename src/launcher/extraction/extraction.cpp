@@ -1,6 +1,6 @@
 #include "launcher/extraction/extraction.h"
 
-#include <boost/filesystem/operations.hpp>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -29,20 +29,32 @@ std::set<fs::path> foldersOf(const ZipStructure& structure) {
   return folders;
 }
 
-void createFolders(const ZipStructure& structure, const fs::path& workDir) {
+// Each folder held from its creation until every file is written: none can be renamed away and
+// replaced by a link, so the files' paths keep leading into the tree.
+using HeldFolders = std::map<fs::path, std::unique_ptr<HeldDirectory>>;
+
+HeldFolders createFolders(const ZipStructure& structure, HeldDirectory& root) {
+  HeldFolders held;
   for (const fs::path& folder : foldersOf(structure)) {
-    // The working directory starts empty: a folder there already is another name of an earlier
-    // one (an 8.3 short name, a case the name check does not fold).
-    if (!fs::create_directory(workDir / folder))
+    const fs::path parent = folder.parent_path();
+    HeldDirectory& in = parent.empty() ? root : *held.at(parent);
+    try {
+      held.emplace(folder, in.createDirectory(folder.filename().wstring()));
+    } catch (const SystemError& error) {
+      // The folder starts empty: what is there already is another name of an earlier folder (an
+      // 8.3 short name, a case the name check does not fold), or was put there by another program.
+      if (error.code() != kErrorAlreadyExists) throw;
       throw DamagedPayload("folder \"" + folder.string() + "\" was there already: two entries name the same folder");
+    }
   }
+  return held;
 }
 
 }  // namespace
 
-void extractArchive(PayloadView archive, const ZipStructure& structure, const fs::path& workDir,
+void extractArchive(PayloadView archive, const ZipStructure& structure, HeldDirectory& root, const fs::path& workDir,
                     ExtractionProgress& progress) {
-  createFolders(structure, workDir);
+  const HeldFolders folders = createFolders(structure, root);
   const std::vector<ZipEntry>& entries = structure.entries;
   runOnFileThreads(entries.size(), [&] {
     auto writer = std::make_shared<EntryWriter>(progress);
