@@ -1,7 +1,5 @@
 #include "platform/log_file.h"
 
-#include <cwchar>
-
 #include "launcher/names/device_paths.h"
 #include "platform/bounded_open.h"
 #include "platform/linked_user_access.h"
@@ -14,8 +12,6 @@ namespace {
 
 constexpr const char* kOpeningStep = "opening the log";
 constexpr const char* kWritingStep = "writing the log";
-// How a final path on a network share starts.
-constexpr const wchar_t* kRemotePrefix = L"\\\\?\\UNC\\";
 
 class WindowsLogFile : public LogFile {
  public:
@@ -48,12 +44,6 @@ HANDLE openForAppending(const boost::filesystem::path& path, LogOpening opening)
                      nullptr);
 }
 
-// Whether `file` lies on a network share (or cannot be named, which counts the same).
-bool isRemote(HANDLE file) {
-  const std::wstring path = finalPathOfHandle(file);
-  return path.empty() || path.compare(0, std::wcslen(kRemotePrefix), kRemotePrefix) == 0;
-}
-
 // Whether the opened `file` is a plain file on a disk: no directory, link, junction, pipe or
 // device. For `existingLocalOnly`, also on a local disk and with no second name, which a user can
 // give a file they cannot write.
@@ -62,7 +52,7 @@ bool isPlainDiskFile(HANDLE file, LogOpening opening) {
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) return false;
   const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   if ((information.dwFileAttributes & refused) != 0) return false;
-  return opening == LogOpening::mayCreate || (information.nNumberOfLinks == 1 && !isRemote(file));
+  return opening == LogOpening::mayCreate || (information.nNumberOfLinks == 1 && !isOnNetworkShare(file));
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ class WorkDirectory : public PrivateDirectory {
         path_(std::move(path)),
         held_(std::move(held)),
         identity_(identityOf(held_.get())),
-        protection_(protectionOf(held_.get())) {}
+        protection_(protectionOf(held_.get())),
+        privacyFlaw_(privacyFlawOf(held_.get())) {}
 
   const std::wstring& protection() const override { return protection_; }
+  const std::string& privacyFlaw() const override { return privacyFlaw_; }
   std::vector<Entry> entries() override { return entriesOf(handle()); }
   std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override {
     return openDirectoryIn(handle(), name);
@@ -79,6 +81,7 @@ class WorkDirectory : public PrivateDirectory {
   OwnedHandle held_;
   FileIdentity identity_;
   std::wstring protection_;
+  std::string privacyFlaw_;
   bool deletable_ = false;
 };
 

@@ -22,11 +22,12 @@ class PathFolder : public zipstart::HeldFolder {
 
 class PathDirectory : public zipstart::PrivateDirectory {
  public:
-  PathDirectory(boost::filesystem::path path, std::wstring protection = {})
-      : path_(std::move(path)), protection_(std::move(protection)) {}
+  PathDirectory(boost::filesystem::path path, std::wstring protection = {}, std::string privacyFlaw = {})
+      : path_(std::move(path)), protection_(std::move(protection)), privacyFlaw_(std::move(privacyFlaw)) {}
 
   const boost::filesystem::path& path() const { return path_; }
   const std::wstring& protection() const override { return protection_; }
+  const std::string& privacyFlaw() const override { return privacyFlaw_; }
 
   std::vector<Entry> entries() override {
     std::vector<Entry> entries;
@@ -69,4 +70,5 @@ class PathDirectory : public zipstart::PrivateDirectory {
 
   boost::filesystem::path path_;
   std::wstring protection_;
+  std::string privacyFlaw_;
 };

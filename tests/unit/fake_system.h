@@ -70,6 +70,7 @@ class FakeSystem : public zipstart::System {
       [](const std::wstring&, const std::wstring&) {};
   // What the fake reports as the owner and access list of the directories it creates.
   static constexpr const wchar_t* kProtection = L"O:fake D:private";
+  std::string privacyFlaw;  // what the directories it creates report (see PrivateDirectory::privacyFlaw)
   // The progress window: called on each attempt to open one (on the opening thread), before it
   // fails with `progressWindowError` if that is set; the titles of those opened; how many are open.
   std::function<void(zipstart::ExtractionProgress&)> onProgressWindow = [](zipstart::ExtractionProgress&) {};
@@ -153,7 +154,7 @@ class FakeSystem : public zipstart::System {
     const boost::filesystem::path path = parent.path() / name;
     if (!boost::filesystem::create_directory(path))
       throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating the working directory", path);
-    return std::make_unique<PathDirectory>(path, kProtection);
+    return std::make_unique<PathDirectory>(path, kProtection, privacyFlaw);
   }
 
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override {

@@ -116,6 +116,11 @@ class PrivateDirectory : public HeldDirectory {
   // Its owner and access list as the system reported them when it was created, in the system's
   // text form: what the remains of other runs must have to be swept.
   virtual const std::wstring& protection() const = 0;
+
+  // Why it is not as private as asked, as the system reported it when it was created: its volume
+  // is a network share or keeps no access lists, or the access list read back from it admits
+  // someone other than SYSTEM, the Administrators and the token's owner. Empty when it is private.
+  virtual const std::string& privacyFlaw() const = 0;
 };
 
 // What a run that was killed left behind, claimed by a sweep: its run marker and its working
