@@ -3,6 +3,7 @@
 #include "launcher/names/device_paths.h"
 #include "platform/bounded_open.h"
 #include "platform/linked_user_access.h"
+#include "platform/linkless_open.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
 
@@ -34,12 +35,19 @@ class WindowsLogFile : public LogFile {
 // opens a link or junction at the name itself, to be refused below, never what it points to. The
 // quality-of-service flags matter should the name lead to a pipe after all (through a drive letter
 // defined as one): its server then cannot act with the launcher's identity.
-// The access list is read only where it is checked: some files grant appending without it.
+// The access list is read only where it is checked: some files grant appending without it. A log
+// that must exist already is one an elevated run was aimed at by someone else's choice: no link on
+// its whole path is followed, so none can lead the open to a pipe, a device or another file.
 HANDLE openForAppending(const boost::filesystem::path& path, LogOpening opening) {
   const DWORD access =
       FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | (opening == LogOpening::existingUserMayAppend ? READ_CONTROL : 0);
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     opening == LogOpening::mayCreate ? OPEN_ALWAYS : OPEN_EXISTING,
+  if (opening != LogOpening::mayCreate) {
+    OwnedHandle opened;
+    const DWORD error = openWithoutLinks(path, access, opened);
+    SetLastError(error);
+    return error == ERROR_SUCCESS ? opened.release() : INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS,
                      nullptr);
 }
