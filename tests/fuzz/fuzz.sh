@@ -28,20 +28,21 @@ source "$fuzz_dir/../../scripts/steps.sh"
 libfuzzer_options=(-timeout=30 -rss_limit_mb=2048)
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-# Sets what one target works with: its program, its words, its findings, seeds, corpus, log and
-# the libFuzzer options of its kind of input.
+# Sets what one target works with: its program, its words, its findings, its seeds (as files for
+# the replay, as folders for libFuzzer's exploration), corpus, log and the libFuzzer options of its
+# kind of input.
 select_target() {
   case $1 in
     extract)
       fuzzer=$tree/extract-fuzzer what="the extraction path" regressions=$fuzz_dir/regressions
-      seeds=("$tree"/hostile/*.zip) corpus=$tree/corpus log=$tree/fuzz.log
+      seeds=("$tree"/hostile/*.zip) seed_folders=("$tree/hostile") corpus=$tree/corpus log=$tree/fuzz.log
       explore_options=(-dict="$fuzz_dir/zip.dict")
       ;;
     inspect)
       fuzzer=$tree/inspect-fuzzer what="the image reader" regressions=$fuzz_dir/image-regressions
-      seeds=() corpus=$tree/corpus-inspect log=$tree/fuzz-inspect.log explore_options=()
-      local host_images=$tree/../host/fixtures
-      if [[ -d $host_images ]]; then seeds=("$host_images"/*.exe); fi
+      seeds=() seed_folders=() corpus=$tree/corpus-inspect log=$tree/fuzz-inspect.log explore_options=()
+      local host_images=$tree/../host/tests/host/fixtures
+      if [[ -d $host_images ]]; then seeds=("$host_images"/*.exe) seed_folders=("$host_images"); fi
       ;;
   esac
 }
@@ -65,7 +66,7 @@ explore() {
     mkdir -p "$corpus"
     if ! run_step "fuzzing $what for ${seconds}s" "$log" \
       "$fuzzer" "${libfuzzer_options[@]}" "${explore_options[@]}" -max_total_time="$seconds" \
-      -artifact_prefix="$regressions/" -print_final_stats=1 "$corpus" "$regressions" "${seeds[@]}"; then
+      -artifact_prefix="$regressions/" -print_final_stats=1 "$corpus" "$regressions" "${seed_folders[@]}"; then
       sed -n 's/^SUMMARY: /zipstart: /p' "$log" >&2
       echo "zipstart: the finding, replayed by ./zipstart test from now on:" \
         "$(sed -n 's/.*Test unit written to //p' "$log")" >&2

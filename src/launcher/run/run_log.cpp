@@ -28,10 +28,6 @@ std::string localTime() {
   return text;
 }
 
-}  // namespace
-
-namespace {
-
 // How the log ZIPSTART_LOG names may be opened: its value is the user's to set, and so, when the
 // run is elevated, it must not lead anywhere the user could not write.
 LogOpening openingByVariable(System& system) {
