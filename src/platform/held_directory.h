@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/seam/system.h"
+#include "platform/created_file.h"
 #include "platform/owned_handle.h"
 
 namespace zipstart {
@@ -52,6 +53,9 @@ class HandleDirectory : public HeldDirectory {
   }
   std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
     return createDirectoryIn(handle_.get(), name);
+  }
+  std::unique_ptr<CreatedFile> createFile(const std::wstring& name) override {
+    return createFileIn(handle_.get(), name);
   }
   void deleteEntry(const std::wstring& name) override { deleteEntryIn(handle_.get(), name); }
   void remove() override;

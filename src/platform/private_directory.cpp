@@ -46,6 +46,7 @@ class WorkDirectory : public PrivateDirectory {
   std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
     return createDirectoryIn(handle(), name);
   }
+  std::unique_ptr<CreatedFile> createFile(const std::wstring& name) override { return createFileIn(handle(), name); }
   void deleteEntry(const std::wstring& name) override { deleteEntryIn(handle(), name); }
 
   void remove() override {

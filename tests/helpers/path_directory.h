@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/seam/system.h"
+#include "path_file.h"
 
 class PathFolder : public zipstart::HeldFolder {
  public:
@@ -40,6 +41,10 @@ class PathDirectory : public zipstart::PrivateDirectory {
   std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override { return opened(path_ / name); }
 
   std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override { return created(path_ / name); }
+
+  std::unique_ptr<zipstart::CreatedFile> createFile(const std::wstring& name) override {
+    return PathFile::created(path_ / name);
+  }
 
   // A new directory at `path`; kErrorAlreadyExists when the name is taken (by a link too).
   static std::unique_ptr<PathDirectory> created(const boost::filesystem::path& path) {

@@ -137,7 +137,9 @@ TEST(SweepTest, StopsAtItsBudget) {
 // names them (with the wrong text) beyond the number of claims a sweep makes: the one real leftover,
 // listed last, is still swept.
 TEST(SweepTest, PlantedNamesDoNotUseTheBudgetUp) {
-  const zipstart::SweepBudget budget;
+  // Time enough to list thousands of names under a loaded emulator: the counts are what is tried.
+  zipstart::SweepBudget budget;
+  budget.time = std::chrono::minutes(1);
   const ScratchDir temp = scratchForThisTest();
   FakeSystem system;
   system.tempDir = temp.path();

@@ -5,6 +5,7 @@
 
 #include "launcher/extraction/entry_data.h"
 #include "launcher/progress/extraction_progress.h"
+#include "launcher/seam/system.h"
 #include "launcher/zip/listing.h"
 
 namespace zipstart {
@@ -16,14 +17,13 @@ class EntryWriter {
   // Every byte written is added to `progress`, which must outlive the writer.
   explicit EntryWriter(ExtractionProgress& progress);
 
-  // Creates the file `path` exclusively (its folder must exist) and writes into it the data of
+  // Creates the file `path` exclusively, relative to its folder `folder`, and writes into it the data of
   // `entry`, read from `data` (its `entry.compressedSize` bytes), inflated when deflated. Never
   // writes more than the entry's uncompressed size: throws DamagedPayload as soon as the data
   // inflates to more, when it cannot be inflated, when it ends short or its CRC differs, and when
-  // something is at `path` already; boost::filesystem::filesystem_error when the file cannot be
-  // created or written (a full disk).
-  // What was written stays for the caller's clean-up.
-  void write(const char* data, const ZipEntry& entry, const boost::filesystem::path& path);
+  // something is at `path` already; SystemError when the file cannot be created or written (a
+  // full disk). What was written stays for the caller's clean-up.
+  void write(const char* data, const ZipEntry& entry, HeldDirectory& folder, const boost::filesystem::path& path);
 
  private:
   ExtractionProgress& progress_;

@@ -29,8 +29,8 @@ std::set<fs::path> foldersOf(const ZipStructure& structure) {
   return folders;
 }
 
-// Each folder held from its creation until every file is written: none can be renamed away and
-// replaced by a link, so the files' paths keep leading into the tree.
+// Each folder held from its creation until every file is written, the files created relative to
+// it: none can be renamed away and replaced by a link, nor can a name lead anywhere else.
 using HeldFolders = std::map<fs::path, std::unique_ptr<HeldDirectory>>;
 
 HeldFolders createFolders(const ZipStructure& structure, HeldDirectory& root) {
@@ -58,10 +58,13 @@ void extractArchive(PayloadView archive, const ZipStructure& structure, HeldDire
   const std::vector<ZipEntry>& entries = structure.entries;
   runOnFileThreads(entries.size(), [&] {
     auto writer = std::make_shared<EntryWriter>(progress);
-    return [writer, &entries, &archive, &workDir, &progress](std::size_t index) {
+    return [writer, &entries, &archive, &root, &folders, &workDir, &progress](std::size_t index) {
       progress.stopIfCancelled();
       const ZipEntry& entry = entries[index];
-      if (!entry.isDirectory) writer->write(archive.data + entry.dataOffset, entry, workDir / entryPath(entry.name));
+      if (entry.isDirectory) return;
+      const fs::path path = entryPath(entry.name);
+      HeldDirectory& folder = path.has_parent_path() ? *folders.at(path.parent_path()) : root;
+      writer->write(archive.data + entry.dataOffset, entry, folder, workDir / path);
     };
   });
 }

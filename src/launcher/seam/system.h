@@ -59,6 +59,19 @@ struct StartCommand {
 // The error code Windows gives for a name that is taken; the host systems map theirs to it.
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
+// A file created for writing, open until closed or destroyed.
+class CreatedFile {
+ public:
+  // Closes the file, if close() was not called, without reporting.
+  virtual ~CreatedFile() = default;
+
+  // Writes all `size` bytes. Throws SystemError (a full disk).
+  virtual void write(const char* data, std::size_t size) = 0;
+
+  // Closes it. Throws SystemError when the system reports a failure to store it; the file stays.
+  virtual void close() = 0;
+};
+
 // A directory held open by the launcher, every step relative to that handle: its entries are
 // opened themselves, never what a link or junction there points to, and no open waits on another
 // program (an opportunistic lock on an entry makes the step fail at once instead). So a name
@@ -87,6 +100,11 @@ class HeldDirectory {
   // while the result lives. Throws SystemError with kErrorAlreadyExists, creating nothing, when
   // `name` exists already (as anything: a link there is never followed).
   virtual std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) = 0;
+
+  // Creates the file `name` in it, exclusively, with the access an ordinary new file there gets,
+  // and opens it for writing. Throws SystemError with kErrorAlreadyExists, creating nothing, when
+  // `name` exists already (as anything: a link there is never followed).
+  virtual std::unique_ptr<CreatedFile> createFile(const std::wstring& name) = 0;
 
   // Deletes its entry `name` through a handle to the entry itself (a link or junction as a link),
   // unless it is gone already. Throws SystemError when it stays (in use, a directory not empty).
