@@ -1,6 +1,7 @@
 #include "pack/pe_image.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "pack/pack_error.h"
 #include "pack/pe_format.h"
@@ -44,20 +45,25 @@ void PeImage::requireUnsigned() const {
 }
 
 void PeImage::readHeaders(InputFile& input) {
+  // Every sum in 64 bits, checked against the file before it becomes an offset in memory: a
+  // header pointer near 4 GiB would wrap a 32-bit sum round to the start of the buffer.
   const auto prefix = [&](std::uint64_t size) {
     if (size > fileSize_) throw notPe(file_, "cut short");
-    return input.read(0, static_cast<std::size_t>(size));
+    if (size > std::numeric_limits<std::size_t>::max()) throw notPe(file_, "headers too large");
+    headers_ = input.read(0, static_cast<std::size_t>(size));
+    return static_cast<std::size_t>(size);
   };
-  headers_ = prefix(pe::kDosHeaderSize);
+  prefix(pe::kDosHeaderSize);
   if (field16(0) != pe::kDosMagic) throw notPe(file_, "no MZ header");
-  const std::uint32_t signature = field32(pe::kNewHeaderPointer);
-  offsets_.fileHeader = std::size_t{signature} + pe::kSignatureSize;
-  offsets_.optionalHeader = offsets_.fileHeader + pe::kFileHeaderSize;
-  headers_ = prefix(offsets_.optionalHeader);
-  if (field32(signature) != pe::kSignature) throw notPe(file_, "no PE signature");
-  offsets_.sectionTable = offsets_.optionalHeader + field16(offsets_.fileHeader + pe::kSizeOfOptionalHeader);
-  const std::size_t sectionCount = field16(offsets_.fileHeader + pe::kNumberOfSections);
-  headers_ = prefix(offsets_.sectionTable + sectionCount * pe::kSectionHeaderSize);
+  const std::uint64_t signature = field32(pe::kNewHeaderPointer);
+  offsets_.optionalHeader = prefix(signature + pe::kSignatureSize + pe::kFileHeaderSize);
+  offsets_.fileHeader = offsets_.optionalHeader - pe::kFileHeaderSize;
+  if (field32(static_cast<std::size_t>(signature)) != pe::kSignature) throw notPe(file_, "no PE signature");
+  const std::uint64_t sectionTable =
+      std::uint64_t{offsets_.optionalHeader} + field16(offsets_.fileHeader + pe::kSizeOfOptionalHeader);
+  const std::uint64_t sectionCount = field16(offsets_.fileHeader + pe::kNumberOfSections);
+  prefix(sectionTable + sectionCount * pe::kSectionHeaderSize);
+  offsets_.sectionTable = static_cast<std::size_t>(sectionTable);
   pointerToSymbolTable_ = field32(offsets_.fileHeader + pe::kPointerToSymbolTable);
 }
 

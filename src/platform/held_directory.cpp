@@ -46,14 +46,25 @@ std::vector<HeldDirectory::Entry> entriesOf(HANDLE directory) {
   }
 }
 
-std::unique_ptr<HeldDirectory> openDirectoryIn(HANDLE directory, const std::wstring& name) {
+std::unique_ptr<HeldDirectory> openDirectoryIn(HANDLE directory, const std::wstring& name, bool deletable) {
   OwnedHandle opened;
-  const DWORD error = openRelative(
-      {directory, name, kHeldDirectoryAccess | DELETE, kHeldDirectoryShare, FILE_OPEN, FILE_DIRECTORY_FILE}, opened);
+  const ACCESS_MASK access = kHeldDirectoryAccess | (deletable ? DELETE : 0);
+  const DWORD error =
+      openRelative({directory, name, access, kHeldDirectoryShare, FILE_OPEN, FILE_DIRECTORY_FILE}, opened);
   if (isGone(error) || error == ERROR_DIRECTORY) return nullptr;
   if (error != ERROR_SUCCESS) throw SystemError(error, "opening a directory", name);
   if (!isPlain(opened.get(), true)) return nullptr;
   return std::make_unique<HandleDirectory>(std::move(opened));
+}
+
+std::unique_ptr<HeldDirectory> createDirectoryIn(HANDLE directory, const std::wstring& name) {
+  OwnedHandle created;
+  const DWORD error = openRelative(
+      {directory, name, kHeldDirectoryAccess | DELETE, kHeldDirectoryShare, FILE_CREATE, FILE_DIRECTORY_FILE}, created);
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+    throw SystemError(kErrorAlreadyExists, "creating a folder", name);
+  if (error != ERROR_SUCCESS) throw SystemError(error, "creating a folder", name);
+  return std::make_unique<HandleDirectory>(std::move(created));
 }
 
 void deleteEntryIn(HANDLE directory, const std::wstring& name) {

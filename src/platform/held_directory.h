@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/seam/system.h"
+#include "platform/created_file.h"
 #include "platform/owned_handle.h"
 
 namespace zipstart {
@@ -23,8 +24,12 @@ inline constexpr ULONG kHeldDirectoryShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // The entries of the directory `directory` (opened with FILE_LIST_DIRECTORY). Throws SystemError.
 std::vector<HeldDirectory::Entry> entriesOf(HANDLE directory);
 
-// See HeldDirectory::openDirectory; the result may also delete itself.
-std::unique_ptr<HeldDirectory> openDirectoryIn(HANDLE directory, const std::wstring& name);
+// See HeldDirectory::openDirectory; the result may also delete itself, unless `deletable` is false:
+// then others may still list it (a listing shares deletion, which a handle with DELETE refuses).
+std::unique_ptr<HeldDirectory> openDirectoryIn(HANDLE directory, const std::wstring& name, bool deletable = true);
+
+// See HeldDirectory::createDirectory; the result may also delete itself.
+std::unique_ptr<HeldDirectory> createDirectoryIn(HANDLE directory, const std::wstring& name);
 
 // See HeldDirectory::deleteEntry.
 void deleteEntryIn(HANDLE directory, const std::wstring& name);
@@ -45,6 +50,12 @@ class HandleDirectory : public HeldDirectory {
   std::vector<Entry> entries() override { return entriesOf(handle_.get()); }
   std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override {
     return openDirectoryIn(handle_.get(), name);
+  }
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
+    return createDirectoryIn(handle_.get(), name);
+  }
+  std::unique_ptr<CreatedFile> createFile(const std::wstring& name) override {
+    return createFileIn(handle_.get(), name);
   }
   void deleteEntry(const std::wstring& name) override { deleteEntryIn(handle_.get(), name); }
   void remove() override;

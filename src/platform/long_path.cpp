@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "platform/owned_handle.h"
 
 namespace zipstart {
@@ -29,6 +31,12 @@ std::wstring finalPathOf(const std::wstring& path) {
   if (opened == INVALID_HANDLE_VALUE) return {};
   const OwnedHandle handle(opened);
   return finalPathOfHandle(handle.get());
+}
+
+bool isOnNetworkShare(void* object) {
+  constexpr const wchar_t* kRemotePrefix = L"\\\\?\\UNC\\";
+  const std::wstring path = finalPathOfHandle(object);
+  return path.empty() || path.compare(0, std::wcslen(kRemotePrefix), kRemotePrefix) == 0;
 }
 
 std::wstring finalPathOfHandle(void* object) {

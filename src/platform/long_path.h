@@ -21,6 +21,10 @@ std::wstring longPathOf(const std::wstring& path);
 // ("\\?\UNC\server\share\..." for one on a network share); empty when the system does not name it.
 std::wstring finalPathOfHandle(void* object);
 
+// Whether what `object` holds open lies on a network share (or cannot be named, which counts the
+// same: the stricter answer).
+bool isOnNetworkShare(void* object);
+
 // The path `path` resolves to through every link and junction on the way, in long form with the
 // "\\?\" prefix; empty when it cannot be opened or named.
 std::wstring finalPathOf(const std::wstring& path);

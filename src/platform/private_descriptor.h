@@ -16,6 +16,11 @@ std::wstring tokenOwnerSid();
 // as security descriptor text (SDDL); empty when they cannot be read.
 std::wstring protectionOf(HANDLE object);
 
+// Why the directory `object` (opened with READ_CONTROL) is not private, in words: its volume is a
+// network share or keeps no access lists, or its access list allows someone other than SYSTEM, the
+// Administrators and the token's owner. Empty when it is private.
+std::string privacyFlawOf(HANDLE object);
+
 // The private security descriptor (see private_access.h) for the token's owner, ready to be
 // handed to a creating call. Throws SystemError when it cannot be built.
 class PrivateDescriptor {

@@ -34,13 +34,19 @@ class WorkDirectory : public PrivateDirectory {
         path_(std::move(path)),
         held_(std::move(held)),
         identity_(identityOf(held_.get())),
-        protection_(protectionOf(held_.get())) {}
+        protection_(protectionOf(held_.get())),
+        privacyFlaw_(privacyFlawOf(held_.get())) {}
 
   const std::wstring& protection() const override { return protection_; }
+  const std::string& privacyFlaw() const override { return privacyFlaw_; }
   std::vector<Entry> entries() override { return entriesOf(handle()); }
   std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override {
     return openDirectoryIn(handle(), name);
   }
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
+    return createDirectoryIn(handle(), name);
+  }
+  std::unique_ptr<CreatedFile> createFile(const std::wstring& name) override { return createFileIn(handle(), name); }
   void deleteEntry(const std::wstring& name) override { deleteEntryIn(handle(), name); }
 
   void remove() override {
@@ -76,6 +82,7 @@ class WorkDirectory : public PrivateDirectory {
   OwnedHandle held_;
   FileIdentity identity_;
   std::wstring protection_;
+  std::string privacyFlaw_;
   bool deletable_ = false;
 };
 

@@ -65,9 +65,9 @@ std::unique_ptr<ClaimedRemains> claim(HANDLE folder, const boost::filesystem::pa
 
 }  // namespace
 
-std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
-                                          std::size_t limit) {
+std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const NameListing& listing) {
   std::vector<std::wstring> names;
+  const std::wstring& suffix = listing.suffix;
   WIN32_FIND_DATAW found = {};
   const HANDLE search =
       FindFirstFileExW((folder / (L"*" + suffix)).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
@@ -75,9 +75,11 @@ std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
   do {
     // The pattern matches short names too: only the long name counts.
     const std::wstring name = found.cFileName;
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        listing.wanted(name))
       names.push_back(name);
-  } while (names.size() < limit && FindNextFileW(search, &found));
+  } while (names.size() < listing.limit && std::chrono::steady_clock::now() < listing.deadline &&
+           FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }

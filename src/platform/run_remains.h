@@ -14,8 +14,7 @@
 namespace zipstart {
 
 // See System::namesEndingWith.
-std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
-                                          std::size_t limit);
+std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const NameListing& listing);
 
 // See System::claimRemains; `folder` is the handle of the held folder whose final path is
 // `folderPath`. Both are opened relative to it without following links, without delete sharing

@@ -37,15 +37,20 @@ std::unique_ptr<LogFile> WindowsSystem::openLogFile(const boost::filesystem::pat
   return openLogFileOnWindows(path, opening);
 }
 
-bool WindowsSystem::runsElevated() {
+Elevation WindowsSystem::elevation() {
   HANDLE opened = nullptr;
   // A token that cannot be read counts as elevated: the stricter of the two.
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return true;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return Elevation::other;
   const OwnedHandle token(opened);
-  TOKEN_ELEVATION elevation = {};
+  TOKEN_ELEVATION elevated = {};
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
   DWORD size = 0;
-  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) return true;
-  return elevation.TokenIsElevated != 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevated, sizeof elevated, &size) ||
+      !GetTokenInformation(token.get(), TokenElevationType, &type, sizeof type, &size))
+    return Elevation::other;
+  if (elevated.TokenIsElevated == 0) return Elevation::none;
+  // Only the consent prompt's full token has a limited twin linked to it.
+  return type == TokenElevationTypeFull ? Elevation::byConsent : Elevation::other;
 }
 
 }  // namespace zipstart

@@ -23,8 +23,8 @@ void WindowsSystem::shareRunMarkerWith(HANDLE process) const {
 }
 
 std::vector<std::wstring> WindowsSystem::namesEndingWith(const boost::filesystem::path& folder,
-                                                         const std::wstring& suffix, std::size_t limit) {
-  return zipstart::namesEndingWith(folder, suffix, limit);
+                                                         const NameListing& listing) {
+  return zipstart::namesEndingWith(folder, listing);
 }
 
 std::unique_ptr<ClaimedRemains> WindowsSystem::claimRemains(HeldFolder& folder, const std::wstring& markerName,

@@ -4,6 +4,7 @@
 
 #include "launcher/names/path_forms.h"
 #include "launcher/seam/resource_ids.h"
+#include "platform/held_directory.h"
 #include "platform/held_folder.h"
 #include "platform/long_path.h"
 #include "platform/owned_handle.h"
@@ -68,8 +69,10 @@ std::unique_ptr<PrivateDirectory> WindowsSystem::createPrivateDirectory(HeldFold
   return zipstart::createPrivateDirectory(WindowsHeldFolder::of(parent), name);
 }
 
-void WindowsSystem::createDirectory(const boost::filesystem::path& path) {
-  if (!CreateDirectoryW(path.c_str(), nullptr)) throw SystemError(GetLastError(), "creating the folder", path);
+std::unique_ptr<HeldDirectory> WindowsSystem::holdDirectory(HeldFolder& parent, const std::wstring& name, bool create) {
+  const HANDLE folder = WindowsHeldFolder::of(parent).handle();
+  // A folder that was there stays: it is held without DELETE, so that others may still list it.
+  return create ? createDirectoryIn(folder, name) : openDirectoryIn(folder, name, false);
 }
 
 std::uint32_t WindowsSystem::runAndWait(StartCommand& command, const boost::filesystem::path& workDir) {

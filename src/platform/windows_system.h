@@ -20,14 +20,14 @@ class WindowsSystem : public System {
   std::unique_ptr<ProgressWindow> openProgressWindow(const std::wstring& title, ExtractionProgress& progress) override;
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
   std::unique_ptr<LogFile> openLogFile(const boost::filesystem::path& path, LogOpening opening) override;
-  bool runsElevated() override;
+  Elevation elevation() override;
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path fullPath(const std::wstring& path) override;
   boost::filesystem::path systemDirectory() override;
   std::unique_ptr<HeldFolder> holdFolder(const boost::filesystem::path& folder) override;
   std::unique_ptr<PrivateDirectory> createPrivateDirectory(HeldFolder& parent, const std::wstring& name) override;
-  void createDirectory(const boost::filesystem::path& path) override;
+  std::unique_ptr<HeldDirectory> holdDirectory(HeldFolder& parent, const std::wstring& name, bool create) override;
   // In windows_user.cpp:
   std::wstring commandLine() override;
   std::wstring userLanguage() override;
@@ -36,8 +36,7 @@ class WindowsSystem : public System {
   // In windows_run_marker.cpp:
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
   void releaseRunMarker(bool remove) override;
-  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
-                                            std::size_t limit) override;
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const NameListing& listing) override;
   std::unique_ptr<ClaimedRemains> claimRemains(HeldFolder& folder, const std::wstring& markerName,
                                                const std::wstring& workDirName, const std::string& text,
                                                const std::wstring& protection) override;

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "launcher_case.h"
@@ -113,7 +114,10 @@ TEST(CommandLine, APropertyAndALogPathReachAPackageAfterThePackedArguments) {
   const auto commandLine = std::find_if(lines.begin(), lines.end(),
                                         [](const std::string& line) { return line.rfind("command line: ", 0) == 0; });
   ASSERT_NE(commandLine, lines.end());
-  EXPECT_THAT(*commandLine, testing::EndsWith("\\product.msi\" /qn " + harness::utf8(typed)));
+  // As the log quotes it: every double quote and percent sign doubled, inside quotes of its own.
+  std::string logged;
+  for (const char c : harness::utf8(typed)) logged += (c == '"' || c == '%') ? std::string(2, c) : std::string(1, c);
+  EXPECT_THAT(*commandLine, testing::EndsWith("\\product.msi\"\" /qn " + logged + "\""));
   EXPECT_THAT(outcome.leftovers, IsEmpty());
 }
 
@@ -173,6 +177,55 @@ TEST(CommandLine, ExtractRefusesAFolderThatIsNotEmptyAndLeavesNothingAfterADamag
   EXPECT_EQ(harness::listTree(full), std::vector<std::string>{"kept/"});
   EXPECT_THAT(harness::listTree(empty), IsEmpty());
   EXPECT_FALSE(fs::exists(caseFolder() / "new"));
+}
+
+// Another program of the user, racing the extraction: while the launcher runs, it tries again and
+// again to rename a folder of the extraction away and put a link to a folder outside in its place
+// (Windows lets any user make a junction; Wine makes no link for a Windows program, so there only
+// the rename can be tried). Returns how often a rename got through.
+int raceFolders(HANDLE launcher, const std::vector<fs::path>& folders, const fs::path& outside) {
+  int renamed = 0;
+  while (WaitForSingleObject(launcher, 0) == WAIT_TIMEOUT) {
+    for (const fs::path& folder : folders) {
+      if (!MoveFileExW(folder.c_str(), (folder.wstring() + L"-away").c_str(), 0)) continue;
+      ++renamed;
+      CreateSymbolicLinkW(folder.c_str(), outside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    }
+  }
+  return renamed;
+}
+
+// The extraction holds each folder it made until its files are written, and removes a failed one
+// through handles: the race writes nothing outside and, during the clean-up, deletes nothing there.
+TEST(CommandLine, ExtractHoldsItsFoldersAgainstAProgramThatSwapsOneForALink) {
+  const std::string slow = harness::readFile(harness::buildProduct("archives") / "slow.zip");
+  struct Row {
+    const char* label;
+    std::string archive;
+    std::uint32_t exitCode;
+  };
+  const Row rows[] = {
+      {"extracting", slow, 0u},
+      {"removing after a failure", withFlippedDataByte(slow, "data/299/small19.txt"), 1u},
+  };
+  for (const Row& row : rows) {
+    const fs::path folder = caseFolder() / row.label / "out";
+    const fs::path outside = caseFolder() / row.label / "outside";
+    fs::create_directories(outside);
+    for (int i = 0; i < 50; ++i) fs::ofstream(outside / ("keep" + std::to_string(i) + ".txt")) << "keep";
+    const std::vector<std::string> kept = harness::listTree(outside);
+    int renamed = 0;
+    const Outcome outcome = runLauncherWhile(
+        payloadOf(row.archive, "setup.exe"), {},
+        [&](HANDLE launcher) {
+          renamed = raceFolders(launcher, {folder / "data", folder / "data" / "000"}, outside);
+        },
+        L"/zipstart:extract=" + quoted(folder));
+    // A folder renamed away while it was being filled would fail the extraction; once it is
+    // written, the folder is the user's to rename.
+    EXPECT_EQ(outcome.exitCode, row.exitCode) << row.label << ": " << renamed << " renames got through";
+    EXPECT_EQ(harness::listTree(outside), kept) << row.label;
+  }
 }
 
 TEST(CommandLine, CheckReadsTheWholePayloadAndWritesNothing) {

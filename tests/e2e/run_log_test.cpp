@@ -51,7 +51,7 @@ TEST(RunLog, ASuccessfulRunLogsItsDirectoryCommandLineAndExitCode) {
   const std::string workDir = reportValue(outcome.report, "current-directory");
   const std::vector<std::string> lines = logLines(log);
   EXPECT_THAT(lines, testing::Contains("working directory: \"" + workDir + "\""));
-  EXPECT_THAT(lines, testing::Contains("command line: \"" + workDir + "\\setup.exe\" /S"));
+  EXPECT_THAT(lines, testing::Contains("command line: \"\"\"" + workDir + "\\setup.exe\"\" /S\""));
   EXPECT_THAT(lines, testing::Contains(StartsWith("step: extracting (")));
   EXPECT_THAT(lines, testing::Contains(StartsWith("step: running the target (")));
   EXPECT_THAT(lines, testing::Contains("exit code: 3010"));

@@ -2,6 +2,10 @@
 // left once nothing of theirs runs any more, and nothing else.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
@@ -86,6 +90,49 @@ TEST(Sweep, RemovesAKilledRunsDirectoryOnlyOnceNothingOfItRuns) {
     EXPECT_EQ(harness::runAndWait(launcher, L"", later), 0u) << run.label;
     EXPECT_EQ(harness::listTree(temp), kLookalikes) << run.label;
   }
+}
+
+// Thousands of names planted to use the sweep's budget up, and markers forged by the hundred (named
+// as a launcher names them, with the wrong text) beside a killed run's remains: these are still
+// swept, and the plants left alone.
+TEST(Sweep, ARealLeftoverBesidePlantedNamesIsStillSwept) {
+  constexpr int kJunk = 8192;
+  constexpr int kForged = 100;
+  const fs::path folder = caseFolder();
+  const fs::path temp = folder / "temp";
+  const fs::path report = folder / "report.txt";
+  fs::remove_all(folder);
+  fs::create_directories(temp);
+  const fs::path launcher = folder / "launcher.exe";
+  harness::stampLauncher(harness::buildProduct("launcher"), launcher, payload("basic.zip", "setup.exe"));
+  const harness::Environment later = {{L"TEMP", temp.wstring()}, {L"TMP", temp.wstring()}};
+  harness::Environment environment = later;
+  environment.emplace(L"ZIPSTART_PROBE_WAIT_MS", L"120000");
+  environment.emplace(L"ZIPSTART_PROBE_REPORT", report.wstring());
+  const HANDLE killed = harness::start(launcher, L"", environment);
+  const std::string killedReport = awaitReport(report);
+  ASSERT_FALSE(killedReport.empty());
+  TerminateProcess(killed, 1);
+  harness::waitForExit(killed);
+  endProgramsOf(killedReport);
+  const std::vector<std::string> remains = harness::listTree(temp);
+  ASSERT_FALSE(remains.empty());
+
+  char name[64];
+  for (int i = 0; i < kJunk; ++i) {
+    std::snprintf(name, sizeof name, "junk-%05d.zipstart-run", i);
+    fs::ofstream(temp / name) << "planted";
+  }
+  for (int i = 0; i < kForged; ++i) {
+    std::snprintf(name, sizeof name, "0000-0000-0000-%04x.zipstart-run", i);
+    fs::ofstream(temp / name) << "planted";
+  }
+  const std::vector<std::string> planted = harness::listTree(temp);
+
+  EXPECT_EQ(harness::runAndWait(launcher, L"", later), 0u);
+  std::vector<std::string> expected;
+  std::set_difference(planted.begin(), planted.end(), remains.begin(), remains.end(), std::back_inserter(expected));
+  EXPECT_EQ(harness::listTree(temp), expected);
 }
 
 }  // namespace

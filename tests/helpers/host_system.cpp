@@ -106,11 +106,9 @@ std::unique_ptr<zipstart::PrivateDirectory> HostSystem::createPrivateDirectory(z
 
 boost::filesystem::path HostSystem::fullPath(const std::wstring& path) { return boost::filesystem::absolute(path); }
 
-void HostSystem::createDirectory(const boost::filesystem::path& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return;
-  const int error = errno;
-  throw zipstart::SystemError(error == EEXIST ? zipstart::kErrorAlreadyExists : static_cast<std::uint32_t>(error),
-                              "creating the folder", path);
+std::unique_ptr<zipstart::HeldDirectory> HostSystem::holdDirectory(zipstart::HeldFolder& parent,
+                                                                   const std::wstring& name, bool create) {
+  return create ? PathDirectory::created(parent.path() / name) : PathDirectory::opened(parent.path() / name);
 }
 
 std::wstring HostSystem::commandLine() { return L"setup"; }
@@ -147,8 +145,7 @@ void HostSystem::releaseRunMarker(bool remove) {
   marker_.clear();
 }
 
-std::vector<std::wstring> HostSystem::namesEndingWith(const boost::filesystem::path&, const std::wstring&,
-                                                      std::size_t) {
+std::vector<std::wstring> HostSystem::namesEndingWith(const boost::filesystem::path&, const zipstart::NameListing&) {
   return {};
 }
 

@@ -27,7 +27,7 @@ class HostSystem : public zipstart::System {
   std::optional<std::wstring> environmentVariable(const std::wstring& name) override;
   std::unique_ptr<zipstart::LogFile> openLogFile(const boost::filesystem::path& path,
                                                  zipstart::LogOpening opening) override;
-  bool runsElevated() override { return false; }
+  zipstart::Elevation elevation() override { return zipstart::Elevation::none; }
   void fillRandom(unsigned char* buffer, std::size_t size) override;
   boost::filesystem::path temporaryDirectory() override;
   boost::filesystem::path fullPath(const std::wstring& path) override;
@@ -35,15 +35,16 @@ class HostSystem : public zipstart::System {
   std::unique_ptr<zipstart::HeldFolder> holdFolder(const boost::filesystem::path& folder) override;
   std::unique_ptr<zipstart::PrivateDirectory> createPrivateDirectory(zipstart::HeldFolder& parent,
                                                                      const std::wstring& name) override;
-  void createDirectory(const boost::filesystem::path& path) override;
+  std::unique_ptr<zipstart::HeldDirectory> holdDirectory(zipstart::HeldFolder& parent, const std::wstring& name,
+                                                         bool create) override;
   std::wstring commandLine() override;
   std::wstring userLanguage() override;
   void showMessage(const std::wstring& title, const std::wstring& text) override;
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override;
   void createRunMarker(const boost::filesystem::path& marker, const std::string& text) override;
   void releaseRunMarker(bool remove) override;
-  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
-                                            std::size_t limit) override;
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
+                                            const zipstart::NameListing& listing) override;
   std::unique_ptr<zipstart::ClaimedRemains> claimRemains(zipstart::HeldFolder& folder, const std::wstring& markerName,
                                                          const std::wstring& workDirName, const std::string& text,
                                                          const std::wstring& protection) override;

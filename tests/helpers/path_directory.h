@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/seam/system.h"
+#include "path_file.h"
 
 class PathFolder : public zipstart::HeldFolder {
  public:
@@ -22,11 +23,12 @@ class PathFolder : public zipstart::HeldFolder {
 
 class PathDirectory : public zipstart::PrivateDirectory {
  public:
-  PathDirectory(boost::filesystem::path path, std::wstring protection = {})
-      : path_(std::move(path)), protection_(std::move(protection)) {}
+  PathDirectory(boost::filesystem::path path, std::wstring protection = {}, std::string privacyFlaw = {})
+      : path_(std::move(path)), protection_(std::move(protection)), privacyFlaw_(std::move(privacyFlaw)) {}
 
   const boost::filesystem::path& path() const { return path_; }
   const std::wstring& protection() const override { return protection_; }
+  const std::string& privacyFlaw() const override { return privacyFlaw_; }
 
   std::vector<Entry> entries() override {
     std::vector<Entry> entries;
@@ -36,9 +38,27 @@ class PathDirectory : public zipstart::PrivateDirectory {
     return entries;
   }
 
-  std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override {
-    if (boost::filesystem::symlink_status(path_ / name).type() != boost::filesystem::directory_file) return nullptr;
-    return std::make_unique<PathDirectory>(path_ / name);
+  std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) override { return opened(path_ / name); }
+
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override { return created(path_ / name); }
+
+  std::unique_ptr<zipstart::CreatedFile> createFile(const std::wstring& name) override {
+    return PathFile::created(path_ / name);
+  }
+
+  // A new directory at `path`; kErrorAlreadyExists when the name is taken (by a link too).
+  static std::unique_ptr<PathDirectory> created(const boost::filesystem::path& path) {
+    boost::system::error_code error;
+    if (boost::filesystem::create_directory(path, error)) return std::make_unique<PathDirectory>(path);
+    if (!error || error == boost::system::errc::file_exists)
+      throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating a folder", path);
+    throw zipstart::SystemError(static_cast<std::uint32_t>(error.value()), "creating a folder", path);
+  }
+
+  // The real directory at `path`, not a link; null when there is none.
+  static std::unique_ptr<PathDirectory> opened(const boost::filesystem::path& path) {
+    if (boost::filesystem::symlink_status(path).type() != boost::filesystem::directory_file) return nullptr;
+    return std::make_unique<PathDirectory>(path);
   }
 
   void deleteEntry(const std::wstring& name) override { removeOrThrow(path_ / name); }
@@ -55,4 +75,5 @@ class PathDirectory : public zipstart::PrivateDirectory {
 
   boost::filesystem::path path_;
   std::wstring protection_;
+  std::string privacyFlaw_;
 };

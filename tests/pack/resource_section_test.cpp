@@ -124,7 +124,7 @@ TEST(ResourceDirectory, DamageIsRefused) {
        "an offset outside the resource section"},
       {"a loop back to the root",
        [](std::uint8_t* section) { writeLe32(section + firstEntry(section, 1) + 4, rsrc::kHighBit); },
-       "a directory listed twice"},
+       "structures that overlap or are listed twice"},
       {"data at the type level",
        [](std::uint8_t* section) {
          writeLe32(section + firstEntry(section, 0) + 4, readLe32(section + firstEntry(section, 2) + 4));

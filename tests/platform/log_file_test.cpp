@@ -8,9 +8,11 @@
 #include <boost/filesystem/operations.hpp>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "fresh_folder.h"
 #include "platform/bounded_open.h"
+#include "platform/linkless_open.h"
 #include "platform/log_file.h"
 
 namespace fs = boost::filesystem;
@@ -67,6 +69,45 @@ TEST(LogFileTest, RefusesWhatIsNoPlainFileAndCreatesNothing) {
   EXPECT_EQ(contentOf(folder / "original.log"), "kept");
   EXPECT_FALSE(fs::exists(folder / "missing.log"));
   EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// Each open that reached the create call: relative to a handle or by a whole path, its name, and
+// whether it would follow a link there.
+struct NativeOpen {
+  bool relative;
+  std::wstring name;
+  bool followsLinks;
+};
+std::vector<NativeOpen> opens;
+NTSTATUS NTAPI recordingCreate(HANDLE* handle, ACCESS_MASK access, OBJECT_ATTRIBUTES* object, IO_STATUS_BLOCK* status,
+                               LARGE_INTEGER* size, ULONG attributes, ULONG share, ULONG disposition, ULONG options,
+                               void* extended, ULONG extendedLength) {
+  opens.push_back({object->RootDirectory != nullptr,
+                   std::wstring(object->ObjectName->Buffer, object->ObjectName->Length / sizeof(wchar_t)),
+                   (options & FILE_OPEN_REPARSE_POINT) == 0});
+  return NtCreateFile(handle, access, object, status, size, attributes, share, disposition, options, extended,
+                      extendedLength);
+}
+
+// Where the log must exist (an elevated run's), its path is walked from the drive's root: every
+// folder and the file opened relative to the one before, none following a link, so a junction in
+// a folder above cannot lead the open elsewhere. (Wine follows a Unix link even when asked not to,
+// so only Windows shows a link on the way refused.)
+TEST(LogFileTest, TheWholePathOfALogThatMustExistIsOpenedWithoutFollowingALink) {
+  const fs::path log = freshFolder("walked") / "setup.log";
+  fs::ofstream(log) << "";
+  opens.clear();
+  zipstart::OwnedHandle opened;
+  ASSERT_EQ(zipstart::openWithoutLinks(log, FILE_APPEND_DATA, opened, recordingCreate), 0u);
+  std::vector<std::wstring> names;
+  for (const fs::path& part : log.relative_path()) names.push_back(part.wstring());
+  ASSERT_EQ(opens.size(), names.size() + 1);
+  EXPECT_FALSE(opens.front().relative) << "the drive's root, by name";
+  for (std::size_t index = 1; index < opens.size(); ++index) {
+    EXPECT_TRUE(opens[index].relative) << fs::path(opens[index].name).string();
+    EXPECT_EQ(opens[index].name, names[index - 1]);
+    EXPECT_FALSE(opens[index].followsLinks) << fs::path(opens[index].name).string();
+  }
 }
 
 TEST(BoundedOpenTest, AnOpenThatDoesNotReturnIsGivenUpAtTheDeadline) {

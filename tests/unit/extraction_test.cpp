@@ -13,6 +13,7 @@
 #include "launcher/zip/format.h"
 #include "launcher/zip/structure.h"
 #include "lzma_streams.h"
+#include "path_directory.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"
 
@@ -39,7 +40,9 @@ class ExtractionTest : public testing::Test {
                    zipstart::ExtractionProgress& progress) {
     const fs::path workDir = temp_.path() / "work";
     fs::create_directory(workDir);
-    zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, workDir, progress);
+    PathDirectory root(workDir);
+    zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, root, workDir,
+                             progress);
     return workDir;
   }
 

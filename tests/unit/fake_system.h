@@ -2,6 +2,8 @@
 // choosing and records what the launcher asked of Windows.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@ class FakeSystem : public zipstart::System {
   };
 
   static constexpr std::uint32_t kErrorFileNotFound = 2;
+  static constexpr std::uint32_t kErrorAccessDenied = 5;
 
   // Counts itself as open while it lives.
   class Window : public zipstart::ProgressWindow {
@@ -48,7 +51,8 @@ class FakeSystem : public zipstart::System {
   std::map<std::wstring, std::wstring> environment;
   std::map<boost::filesystem::path, std::string> files;  // what was appended, by file; those that exist
   std::optional<std::uint32_t> appendError;              // every log file's open fails with it
-  bool elevated = false;
+  zipstart::Elevation elevated = zipstart::Elevation::none;
+  std::set<boost::filesystem::path> adminOnlyFiles;  // of `files`: those the linked token's user may not append to
   std::wstring debugOutput;
   std::uint32_t programExitCode = 0;
   std::optional<std::uint32_t> startError;  // the program cannot be started
@@ -60,11 +64,13 @@ class FakeSystem : public zipstart::System {
   std::optional<boost::filesystem::path> heldMarker;  // the marker of this run, while held
   std::set<boost::filesystem::path> aliveWorkDirs;    // runs a sweep must take for alive
   int claims = 0;                                     // claims tried
+  int listed = 0;                                     // names a sweep's listings looked at
   // Called after every claim that succeeded, with the names of the claimed marker and directory.
   std::function<void(const std::wstring& markerName, const std::wstring& workDirName)> afterClaim =
       [](const std::wstring&, const std::wstring&) {};
   // What the fake reports as the owner and access list of the directories it creates.
   static constexpr const wchar_t* kProtection = L"O:fake D:private";
+  std::string privacyFlaw;  // what the directories it creates report (see PrivateDirectory::privacyFlaw)
   // The progress window: called on each attempt to open one (on the opening thread), before it
   // fails with `progressWindowError` if that is set; the titles of those opened; how many are open.
   std::function<void(zipstart::ExtractionProgress&)> onProgressWindow = [](zipstart::ExtractionProgress&) {};
@@ -105,12 +111,14 @@ class FakeSystem : public zipstart::System {
   std::unique_ptr<zipstart::LogFile> openLogFile(const boost::filesystem::path& path,
                                                  zipstart::LogOpening opening) override {
     if (appendError) throw zipstart::SystemError(*appendError, "opening the log", path);
-    if (opening == zipstart::LogOpening::existingLocalOnly && files.count(path) == 0)
+    if (opening != zipstart::LogOpening::mayCreate && files.count(path) == 0)
       throw zipstart::SystemError(kErrorFileNotFound, "opening the log", path);
+    if (opening == zipstart::LogOpening::existingUserMayAppend && adminOnlyFiles.count(path))
+      throw zipstart::SystemError(kErrorAccessDenied, "opening the log", path);
     return std::make_unique<AppendedFile>(files[path]);
   }
 
-  bool runsElevated() override { return elevated; }
+  zipstart::Elevation elevation() override { return elevated; }
 
   void fillRandom(unsigned char* buffer, std::size_t size) override {
     std::mt19937 same{1};
@@ -123,11 +131,9 @@ class FakeSystem : public zipstart::System {
 
   boost::filesystem::path systemDirectory() override { return L"C:\\Windows\\System32"; }
 
-  void createDirectory(const boost::filesystem::path& path) override {
-    boost::system::error_code error;
-    if (boost::filesystem::create_directory(path, error)) return;
-    throw zipstart::SystemError(error ? static_cast<std::uint32_t>(error.value()) : zipstart::kErrorAlreadyExists,
-                                "creating the folder", path);
+  std::unique_ptr<zipstart::HeldDirectory> holdDirectory(zipstart::HeldFolder& parent, const std::wstring& name,
+                                                         bool create) override {
+    return create ? PathDirectory::created(parent.path() / name) : PathDirectory::opened(parent.path() / name);
   }
 
   std::wstring commandLine() override { return launcherCommandLine; }
@@ -148,7 +154,7 @@ class FakeSystem : public zipstart::System {
     const boost::filesystem::path path = parent.path() / name;
     if (!boost::filesystem::create_directory(path))
       throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating the working directory", path);
-    return std::make_unique<PathDirectory>(path, kProtection);
+    return std::make_unique<PathDirectory>(path, kProtection, privacyFlaw);
   }
 
   std::uint32_t runAndWait(zipstart::StartCommand& command, const boost::filesystem::path& workDir) override {
@@ -171,12 +177,19 @@ class FakeSystem : public zipstart::System {
     heldMarker.reset();
   }
 
-  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
-                                            std::size_t limit) override {
+  // In name order, as NTFS lists a folder, so that names planted to sort first come first.
+  std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
+                                            const zipstart::NameListing& listing) override {
+    std::vector<boost::filesystem::path> all(boost::filesystem::directory_iterator(folder), {});
+    std::sort(all.begin(), all.end());
     std::vector<std::wstring> names;
-    for (boost::filesystem::directory_iterator entry(folder), end; entry != end && names.size() < limit; ++entry) {
-      const std::wstring name = entry->path().filename().wstring();
-      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    const std::wstring& suffix = listing.suffix;
+    for (const boost::filesystem::path& entry : all) {
+      if (names.size() == listing.limit || std::chrono::steady_clock::now() >= listing.deadline) break;
+      ++listed;
+      const std::wstring name = entry.filename().wstring();
+      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+          listing.wanted(name))
         names.push_back(name);
     }
     return names;

@@ -176,7 +176,11 @@ TEST_F(LauncherModesTest, HelpShowsTheSwitchesInTheUsersLanguageWithoutThePayloa
   EXPECT_EQ(run(L"/zipstart:help"), 1u);
 }
 
-TEST_F(LauncherModesTest, ARefusedCommandLineRunsNothingAndSaysWhy) {
+// Its switches are not taken, so its log is not created; one that exists says why.
+TEST_F(LauncherModesTest, ARefusedCommandLineRunsNothingCreatesNoLogAndSaysWhy) {
+  EXPECT_EQ(run(L"/qn /zipstart:log=" + quoted(log_) + L" /zipstart:silent"), 1u);
+  EXPECT_EQ(system_.files.count(log_), 0u);
+  system_.files[log_] = "";
   EXPECT_EQ(run(L"/qn /zipstart:log=" + quoted(log_) + L" /zipstart:silent"), 1u);
   EXPECT_EQ(system_.starts, 0);
   EXPECT_TRUE(temp_.isEmpty());

@@ -1,6 +1,7 @@
 // What a run tells an administrator: its log, and the reason it gives for every failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/filesystem/fstream.hpp>
 #include <boost/locale/encoding_utf.hpp>
 #include <functional>
@@ -76,7 +77,7 @@ TEST_F(RunLogTest, ASuccessfulRunLogsEveryStepTheDirectoryTheCommandLineAndTheEx
       "step: sweeping the remains of killed runs (N ms)",
       "step: checking the free space (N ms)",
       "step: extracting (N ms)",
-      "command line: \"" + (workDir / "setup.exe").string() + "\" /quiet",
+      "command line: \"\"\"" + (workDir / "setup.exe").string() + "\"\" /quiet\"",
       "step: finding the target (N ms)",
       "step: running the target (N ms)",
       "exit code: 3010",
@@ -149,19 +150,51 @@ TEST_F(RunLogTest, ALogThatCannotBeWrittenChangesNothingAndTheDebuggerStillHears
 }
 
 // Elevated, the run has the user's environment but not the user's rights: a log the user names
-// is appended to only where it exists already.
-TEST_F(RunLogTest, AnElevatedRunCreatesNoLogButAppendsToOneThatExists) {
-  system_.elevated = true;
+// is appended to only where it exists already and, elevated through the consent prompt, only where
+// that user could append to it themselves (not a script only administrators may change). A service's
+// environment is not a user's: there the file need only exist.
+TEST_F(RunLogTest, AnElevatedRunCreatesNoLogAndWritesOnlyWhereItsUserCould) {
+  struct Row {
+    const char* label;
+    zipstart::Elevation elevation;
+    bool exists;
+    bool adminOnly;
+    bool written;
+  };
+  const Row rows[] = {
+      {"by consent, missing", zipstart::Elevation::byConsent, false, false, false},
+      {"by consent, the user's", zipstart::Elevation::byConsent, true, false, true},
+      {"by consent, administrators' only", zipstart::Elevation::byConsent, true, true, false},
+      {"otherwise, missing", zipstart::Elevation::other, false, false, false},
+      {"otherwise, administrators' only", zipstart::Elevation::other, true, true, true},
+  };
   system_.programExitCode = 3010;
-  EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
-  EXPECT_TRUE(system_.files.empty());
-  EXPECT_TRUE(temp_.isEmpty());
+  for (const Row& row : rows) {
+    system_.elevated = row.elevation;
+    system_.files.clear();
+    system_.adminOnlyFiles.clear();
+    if (row.exists) system_.files[kLogFile] = "";
+    if (row.adminOnly) system_.adminOnlyFiles.insert(kLogFile);
+    EXPECT_EQ(zipstart::runLauncher(system_), 3010u) << row.label;
+    EXPECT_EQ(system_.files.count(kLogFile), row.exists ? 1u : 0u) << row.label;
+    const std::vector<std::string> lines = linesOf(system_.files[kLogFile]);
+    EXPECT_EQ(!lines.empty() && lines.back() == "step: removing the working directory (N ms)", row.written)
+        << row.label;
+    EXPECT_TRUE(temp_.isEmpty()) << row.label;
+  }
+}
 
-  system_.files[kLogFile] = "";
-  EXPECT_EQ(zipstart::runLauncher(system_), 3010u);
+// Typed text that a batch file would run: the log carries it inside quotes that cmd.exe never
+// leaves, and on one line.
+TEST_F(RunLogTest, CommandLineTextIsQuotedSoThatNoneOfItRuns) {
+  system_.launcherCommandLine = L"\"C:\\Downloads\\setup.exe\" x\" & echo INJECTED > %TEMP%\\owned.bat\r\nrem";
+  fs::path workDir;
+  system_.whileRunning = [&](const fs::path& dir) { workDir = dir; };
+  EXPECT_EQ(zipstart::runLauncher(system_), 0u);
   const std::vector<std::string> lines = linesOf(system_.files[kLogFile]);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "step: removing the working directory (N ms)");
+  const std::string expected = "command line: \"\"\"" + (workDir / "setup.exe").string() +
+                               "\"\" /quiet x\"\" & echo INJECTED > %%TEMP%%\\owned.bat\\x0d\\x0arem\"";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << system_.files[kLogFile];
 }
 
 TEST_F(RunLogTest, WithoutTheVariableNothingIsWrittenButTheDebuggerHearsWhy) {

@@ -133,4 +133,36 @@ TEST(SweepTest, StopsAtItsBudget) {
   }
 }
 
+// Names planted by the thousand where a listing meets them first, and markers forged as a launcher
+// names them (with the wrong text) beyond the number of claims a sweep makes: the one real leftover,
+// listed last, is still swept.
+TEST(SweepTest, PlantedNamesDoNotUseTheBudgetUp) {
+  // Time enough to list thousands of names under a loaded emulator: the counts are what is tried.
+  zipstart::SweepBudget budget;
+  budget.time = std::chrono::minutes(1);
+  const ScratchDir temp = scratchForThisTest();
+  FakeSystem system;
+  system.tempDir = temp.path();
+  char name[64];
+  for (std::size_t i = 0; i < budget.listed; ++i) {
+    std::snprintf(name, sizeof name, "0-junk-%05zu.zipstart-run", i);
+    writeText(temp.path() / name, zipstart::kRunMarkerText);
+  }
+  const std::size_t forged = 2 * budget.claims;
+  for (std::size_t i = 0; i < forged; ++i) {
+    std::snprintf(name, sizeof name, "0000-0000-0000-%04zx", i);
+    writeText(zipstart::runMarkerOf(temp.path() / name), "forged\n");
+  }
+  const fs::path leftover = temp.path() / "ffff-ffff-ffff-fffe";
+  fs::create_directories(leftover / "sub");
+  writeText(zipstart::runMarkerOf(leftover), zipstart::kRunMarkerText);
+  const zipstart::WorkDir own = zipstart::createWorkDir(system);
+
+  zipstart::sweepRemains(system, own, budget);
+
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(fs::exists(zipstart::runMarkerOf(leftover)));
+  EXPECT_EQ(system.claims, static_cast<int>(forged) + 2);  // the forged, the leftover and the run's own marker
+}
+
 }  // namespace

@@ -23,6 +23,9 @@ struct Node {
   std::wstring name;
 };
 
+// What Windows says to a call a system does not offer.
+constexpr std::uint32_t kNotSupported = 50;
+
 // The tree's lock, and what another program does just before an entry is opened by name.
 struct Race {
   std::mutex lock;
@@ -57,6 +60,17 @@ class MemoryDirectory : public zipstart::HeldDirectory {
     const auto found = node_->children.find(name);
     if (found == node_->children.end() || found->second->kind != Node::kDirectory) return nullptr;
     return std::make_unique<MemoryDirectory>(race_, found->second);
+  }
+
+  std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) override {
+    const std::lock_guard<std::mutex> held(race_.lock);
+    if (node_->children.count(name)) throw zipstart::SystemError(zipstart::kErrorAlreadyExists, "creating", name);
+    return std::make_unique<MemoryDirectory>(race_, add(*node_, name, Node::kDirectory));
+  }
+
+  // Not written to: the removal only deletes.
+  std::unique_ptr<zipstart::CreatedFile> createFile(const std::wstring&) override {
+    throw zipstart::SystemError(kNotSupported, "creating a file");
   }
 
   void deleteEntry(const std::wstring& name) override {

@@ -71,6 +71,41 @@ TEST(WorkDirTest, NeverReusesATakenName) {
   }
 }
 
+// A volume without access lists, a network share, an access list that did not read back as asked:
+// elevated, the run stops there with the reason and leaves neither directory nor marker; with the
+// user's own rights it works there as before.
+TEST(WorkDirTest, AnElevatedRunWorksOnlyInADirectoryThatIsPrivate) {
+  struct Row {
+    zipstart::Elevation elevation;
+    const char* flaw;
+    bool refused;
+  };
+  const Row rows[] = {
+      {zipstart::Elevation::byConsent, "its volume keeps no access lists", true},
+      {zipstart::Elevation::other, "its volume is a network share", true},
+      {zipstart::Elevation::byConsent, "its access list as read back admits others", true},
+      {zipstart::Elevation::none, "its volume keeps no access lists", false},
+      {zipstart::Elevation::byConsent, "", false},
+  };
+  for (const Row& row : rows) {
+    const ScratchDir temp("work-dir-private");
+    FakeSystem system = systemIn(temp);
+    system.elevated = row.elevation;
+    system.privacyFlaw = row.flaw;
+    try {
+      const zipstart::WorkDir held = zipstart::createWorkDir(system);
+      EXPECT_FALSE(row.refused) << row.flaw;
+      EXPECT_TRUE(fs::is_directory(held.path)) << row.flaw;
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(row.refused) << row.flaw;
+      EXPECT_NE(std::string(error.what()).find(std::string("cannot be private: ") + row.flaw), std::string::npos)
+          << error.what();
+      EXPECT_TRUE(fs::is_empty(temp.path())) << row.flaw;
+      EXPECT_FALSE(system.heldMarker) << row.flaw;
+    }
+  }
+}
+
 TEST(CleanupGuardTest, RunsItsActionOnceAndSwallowsItsFailure) {
   int calls = 0;
   {

@@ -21,8 +21,6 @@ bool startsWithPrefix(const std::wstring& value) {
                     [](wchar_t expected, wchar_t given) { return expected == lowerCaseAscii(given); });
 }
 
-std::string quoted(const std::wstring& text) { return "\"" + utf8Of(text) + "\""; }
-
 // Reads the switches one at a time into `command`, keeping the first refusal.
 class SwitchReader {
  public:
@@ -36,13 +34,14 @@ class SwitchReader {
     std::transform(name.begin(), name.end(), name.begin(), lowerCaseAscii);
     const auto known = std::find_if(std::begin(kLauncherSwitches), std::end(kLauncherSwitches),
                                     [&name](const LauncherSwitch& candidate) { return name == candidate.name; });
-    if (known == std::end(kLauncherSwitches)) return refuse("unknown switch " + quoted(argument));
-    if (!seen_.insert(known->id).second) return refuse("the switch " + quoted(argument) + " is given twice");
+    if (known == std::end(kLauncherSwitches)) return refuse("unknown switch " + quotedCommandText(argument));
+    if (!seen_.insert(known->id).second) return refuse("the switch " + quotedCommandText(argument) + " is given twice");
     const std::wstring value = equals == std::wstring::npos ? std::wstring() : argument.substr(equals + 1);
     if (known->takesValue && value.empty())
-      return refuse("the switch " + quoted(argument) + " needs a value: " + utf8Of(switchSpelling(*known, L"...")));
+      return refuse("the switch " + quotedCommandText(argument) +
+                    " needs a value: " + utf8Of(switchSpelling(*known, L"...")));
     if (!known->takesValue && equals != std::wstring::npos)
-      return refuse("the switch " + quoted(argument) + " takes no value");
+      return refuse("the switch " + quotedCommandText(argument) + " takes no value");
     apply(known->id, value);
   }
 

@@ -1,6 +1,6 @@
 #include "launcher/extraction/extraction.h"
 
-#include <boost/filesystem/operations.hpp>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -31,34 +31,54 @@ std::set<fs::path> foldersOf(const ZipStructure& structure) {
   return folders;
 }
 
-void createFolders(const ZipStructure& structure, const fs::path& workDir) {
+// Each folder held from its creation until every file is written, the files created relative to
+// it: none can be renamed away and replaced by a link, nor can a name lead anywhere else.
+using HeldFolders = std::map<fs::path, std::unique_ptr<HeldDirectory>>;
+
+HeldFolders createFolders(const ZipStructure& structure, HeldDirectory& root) {
+  HeldFolders held;
   for (const fs::path& folder : foldersOf(structure)) {
-    // The working directory starts empty: a folder there already is another name of an earlier
-    // one (an 8.3 short name, a case the name check does not fold).
-    if (!fs::create_directory(workDir / folder))
+    const fs::path parent = folder.parent_path();
+    HeldDirectory& in = parent.empty() ? root : *held.at(parent);
+    try {
+      held.emplace(folder, in.createDirectory(folder.filename().wstring()));
+    } catch (const SystemError& error) {
+      // The folder starts empty: what is there already is another name of an earlier folder (an
+      // 8.3 short name, a case the name check does not fold), or was put there by another program.
+      if (error.code() != kErrorAlreadyExists) throw;
       throw DamagedPayload("folder \"" + folder.string() + "\" was there already: two entries name the same folder");
+    }
   }
+  return held;
+}
+
+// The held folder a file at `path` (relative to the working directory) is created in.
+HeldDirectory& folderOf(const HeldFolders& folders, HeldDirectory& root, const fs::path& path) {
+  return path.has_parent_path() ? *folders.at(path.parent_path()) : root;
 }
 
 }  // namespace
 
-void extractArchive(PayloadView archive, const ZipStructure& structure, const fs::path& workDir,
+void extractArchive(PayloadView archive, const ZipStructure& structure, HeldDirectory& root, const fs::path& workDir,
                     ExtractionProgress& progress) {
-  createFolders(structure, workDir);
+  const HeldFolders folders = createFolders(structure, root);
   const std::vector<ZipEntry>& entries = structure.entries;
   runOnFileThreads(entries.size(), [&] {
     auto writer = std::make_shared<EntryWriter>(progress);
-    return [writer, &entries, &archive, &workDir, &progress](std::size_t index) {
+    return [writer, &entries, &archive, &root, &folders, &workDir, &progress](std::size_t index) {
       progress.stopIfCancelled();
       const ZipEntry& entry = entries[index];
-      if (hasOwnData(entry)) writer->write(archive.data + entry.dataOffset, entry, workDir / entryPath(entry.name));
+      if (!hasOwnData(entry)) return;
+      const fs::path path = entryPath(entry.name);
+      writer->write(archive.data + entry.dataOffset, entry, folderOf(folders, root, path), workDir / path);
     };
   });
   runOnSolidStream(archive, structure, [&] {
     auto writer = std::make_shared<EntryWriter>(progress);
-    return [writer, &workDir, &progress](const ZipEntry& member, Decoder& data) {
+    return [writer, &root, &folders, &workDir, &progress](const ZipEntry& member, Decoder& data) {
       progress.stopIfCancelled();
-      writer->write(data, member, workDir / entryPath(member.name));
+      const fs::path path = entryPath(member.name);
+      writer->write(data, member, folderOf(folders, root, path), workDir / path);
     };
   });
 }

@@ -3,32 +3,35 @@
 
 #include <boost/filesystem/path.hpp>
 #include <cstddef>
+#include <memory>
+#include <string>
+
+#include "launcher/seam/system.h"
 
 namespace zipstart {
 
-// Creates `path` exclusively, so that nothing already there (an earlier entry, an alias Windows
-// knows for it such as an 8.3 name) is ever opened or overwritten. Not copyable; closes on
-// destruction without reporting. Writes are unbuffered: callers hand over whole buffers.
+// Creates the file `name` in `folder`, relative to it and exclusively, so that nothing already there
+// (an earlier entry, an alias Windows knows for it such as an 8.3 name, a link another program put
+// there) is ever opened, followed or overwritten. `path` is where that is, for the reasons a
+// failure gives. Not copyable; closes on destruction without reporting. Writes are unbuffered:
+// callers hand over whole buffers.
 class NewFile {
  public:
-  // Throws AlreadyThere when `path` exists (as anything), boost::filesystem::filesystem_error
-  // when it cannot be created for another reason.
-  explicit NewFile(const boost::filesystem::path& path);
-  ~NewFile();
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
+  // Throws AlreadyThere when `name` exists (as anything), SystemError when it cannot be created
+  // for another reason.
+  NewFile(HeldDirectory& folder, const std::wstring& name, boost::filesystem::path path);
 
-  // Writes all `size` bytes; throws boost::filesystem::filesystem_error (a full disk) otherwise.
+  // Writes all `size` bytes; throws SystemError (a full disk) otherwise.
   void write(const char* data, std::size_t size);
-  // Closes the file; throws boost::filesystem::filesystem_error when the system reports a failure
-  // to store it. The file stays on disk either way.
+  // Closes the file; throws SystemError when the system reports a failure to store it. The file
+  // stays on disk either way.
   void close();
 
   struct AlreadyThere {};
 
  private:
   boost::filesystem::path path_;
-  int descriptor_;
+  std::unique_ptr<CreatedFile> file_;
 };
 
 }  // namespace zipstart

@@ -19,6 +19,21 @@ std::string quotedPath(const boost::filesystem::path& path) {
          "\"";
 }
 
+std::string quotedCommandText(const std::wstring& text) {
+  constexpr char kHexDigits[] = "0123456789abcdef";
+  std::string quoted = "\"";
+  for (const char c : utf8Of(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      quoted += std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0x0F];
+    } else {
+      if (c == '"' || c == '%') quoted += c;
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
 std::string withQuotedPath(const std::string& text, const boost::filesystem::path& path) {
   return path.empty() ? text : text + " " + quotedPath(path);
 }

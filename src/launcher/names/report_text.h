@@ -14,6 +14,13 @@ std::wstring utf16Of(const std::string& utf8);
 // (path_forms.h), as people read paths; past the plain form's limit too.
 std::string quotedPath(const boost::filesystem::path& path);
 
+// `text` (typed on a command line, anyone's to choose) as UTF-8 in double quotes, written so that no
+// part of it can act as a command where a log is run as a batch script: a double quote is doubled
+// (cmd.exe then never leaves the quotes, in which & | < > ^ are plain text), a percent sign is
+// doubled (a batch file reads %% as %, and expands nothing), and a control character, a line
+// break among them, is written as \xHH.
+std::string quotedCommandText(const std::wstring& text);
+
 // `text`, then a space and quotedPath(path) unless `path` is empty.
 std::string withQuotedPath(const std::string& text, const boost::filesystem::path& path);
 

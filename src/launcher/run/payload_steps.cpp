@@ -26,21 +26,21 @@ CheckedPayload checkBeforeWriting(const Payload& payload) {
 namespace {
 
 void extractShowingProgress(System& system, RunLog& log, const Payload& payload, const ZipStructure& structure,
-                            const boost::filesystem::path& folder) {
+                            HeldDirectory& root, const boost::filesystem::path& folder) {
   ExtractionProgress progress(structure.unpackedTotal);
   std::optional<DelayedProgressWindow> window;
   if (!payload.progressTitle.empty()) window.emplace(system, log, utf16Of(payload.progressTitle), progress);
-  extractArchive(payload.archive, structure, folder, progress);
+  extractArchive(payload.archive, structure, root, folder, progress);
 }
 
 }  // namespace
 
 void extractIntoFolder(System& system, RunLog& log, const Payload& payload, const CheckedPayload& checked,
-                       const boost::filesystem::path& folder) {
+                       HeldDirectory& root, const boost::filesystem::path& folder) {
   log.beginStep(run_step::kCheckingFreeSpace);
   requireFreeSpace(folder, checked.structure.unpackedTotal);
   log.beginStep(run_step::kExtracting);
-  extractShowingProgress(system, log, payload, checked.structure, folder);
+  extractShowingProgress(system, log, payload, checked.structure, root, folder);
   log.beginStep(run_step::kFindingTarget);
   if (!findTarget(folder, checked.target))
     throw DamagedPayload("the target \"" + checked.target + "\" is not in the extracted tree");

@@ -25,12 +25,12 @@ struct CheckedPayload {
 CheckedPayload checkBeforeWriting(const Payload& payload);
 
 // The steps from an empty folder to the extracted tree, each logged: checks the free space for
-// `checked`'s payload in `folder`, extracts into it (see extractArchive), showing the progress
+// `checked`'s payload in `folder` (held as `root`), extracts into it (see extractArchive), showing the progress
 // window after a while if the payload has a title for it (closed again when this returns), and
 // requires the target in the extracted tree (anything under its name). Throws what
 // requireFreeSpace and extractArchive throw, and DamagedPayload when the target is not there;
 // what was written stays for the caller's clean-up.
 void extractIntoFolder(System& system, RunLog& log, const Payload& payload, const CheckedPayload& checked,
-                       const boost::filesystem::path& folder);
+                       HeldDirectory& root, const boost::filesystem::path& folder);
 
 }  // namespace zipstart

@@ -73,7 +73,7 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log, co
   log.beginStep(run_step::kSweeping);
   sweepRemains(system, held);
 
-  extractIntoFolder(system, log, payload, checked, workDir);
+  extractIntoFolder(system, log, payload, checked, *held.directory, workDir);
   StartCommand started = startCommand(*checked.kind, system.systemDirectory().wstring(), workDir.wstring(),
                                       checked.target, payload.arguments, command.passedOn);
   log.commandLine(started.commandLine);
@@ -85,7 +85,8 @@ std::uint32_t runPayload(System& system, const Payload& payload, RunLog& log, co
 
 std::uint32_t runLauncher(System& system) {
   const LauncherCommand command = readLauncherCommand(system.commandLine());
-  RunLog log(system, command.logFile);
+  RunLog log(system, command.logFile,
+             command.refusal.empty() ? RunLog::LogCreation::allowed : RunLog::LogCreation::never);
   try {
     log.beginStep(run_step::kReadingCommandLine);
     if (!command.refusal.empty()) throw std::runtime_error(command.refusal);

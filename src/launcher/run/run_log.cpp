@@ -28,18 +28,35 @@ std::string localTime() {
   return text;
 }
 
+// How the log ZIPSTART_LOG names may be opened: its value is the user's to set, and so, when the
+// run is elevated, it must not lead anywhere the user could not write.
+LogOpening openingByVariable(System& system) {
+  switch (system.elevation()) {
+    case Elevation::none:
+      return LogOpening::mayCreate;
+    case Elevation::byConsent:
+      return LogOpening::existingUserMayAppend;
+    default:
+      return LogOpening::existingLocalOnly;
+  }
+}
+
 }  // namespace
 
-RunLog::RunLog(System& system, const std::wstring& file) noexcept : system_(system) {
+RunLog::RunLog(System& system, const std::wstring& file, LogCreation creation) noexcept : system_(system) {
   try {
     if (!file.empty()) {
       // Named on the launcher's command line: chosen by whoever started it, with the rights it has.
-      file_ = system.openLogFile(file, LogOpening::mayCreate);
+      file_ = system.openLogFile(
+          file, creation == LogCreation::allowed ? LogOpening::mayCreate : LogOpening::existingLocalOnly);
       return;
     }
     const std::optional<std::wstring> name = system.environmentVariable(kLogVariable);
-    if (name && !name->empty())
-      file_ = system.openLogFile(*name, system.runsElevated() ? LogOpening::existingLocalOnly : LogOpening::mayCreate);
+    if (!name || name->empty()) return;
+    const LogOpening opening = openingByVariable(system);
+    file_ = system.openLogFile(*name, opening == LogOpening::mayCreate && creation == LogCreation::never
+                                          ? LogOpening::existingLocalOnly
+                                          : opening);
   } catch (...) {
     // No log named, or none that can be read or opened: the run goes on without one.
   }
@@ -66,7 +83,7 @@ void RunLog::workingDirectory(const boost::filesystem::path& workDir) noexcept {
 
 void RunLog::commandLine(const std::wstring& commandLine) noexcept {
   try {
-    write(kCommandLineLabel + utf8Of(commandLine));
+    write(kCommandLineLabel + quotedCommandText(commandLine));
   } catch (...) {
     // Only a line is lost.
   }

@@ -22,12 +22,17 @@ inline constexpr const wchar_t* kLogVariable = L"ZIPSTART_LOG";
 // run: a log file that cannot be opened or written is given up, silently, at once or at its first
 // failed line, and nothing is created for it but the file itself (never a folder). The file is
 // opened once, as System::openLogFile allows: a regular file only, never through a link. An
-// elevated run never creates it: its environment is the user's to set, its rights are not.
+// elevated run never creates the one ZIPSTART_LOG names (its environment is the user's to set, its
+// rights are not) and, elevated through the consent prompt, writes it only where that user could.
 class RunLog {
  public:
+  // Whether the log may be created: not for a command line that is refused, whose switches,
+  // `/zipstart:log` among them, are not taken.
+  enum class LogCreation { allowed, never };
+
   // `system` writes the lines and must outlive this object. A `file` that is not empty is the log
   // instead of the one ZIPSTART_LOG names.
-  explicit RunLog(System& system, const std::wstring& file = {}) noexcept;
+  explicit RunLog(System& system, const std::wstring& file = {}, LogCreation creation = LogCreation::allowed) noexcept;
 
   // Ends the current step, if any (logging its duration), and starts `step` (see run_steps.h).
   void beginStep(const char* step) noexcept;

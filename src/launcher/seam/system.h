@@ -6,8 +6,10 @@
 #pragma once
 
 #include <boost/filesystem/path.hpp>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +59,19 @@ struct StartCommand {
 // The error code Windows gives for a name that is taken; the host systems map theirs to it.
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
+// A file created for writing, open until closed or destroyed.
+class CreatedFile {
+ public:
+  // Closes the file, if close() was not called, without reporting.
+  virtual ~CreatedFile() = default;
+
+  // Writes all `size` bytes. Throws SystemError (a full disk).
+  virtual void write(const char* data, std::size_t size) = 0;
+
+  // Closes it. Throws SystemError when the system reports a failure to store it; the file stays.
+  virtual void close() = 0;
+};
+
 // A directory held open by the launcher, every step relative to that handle: its entries are
 // opened themselves, never what a link or junction there points to, and no open waits on another
 // program (an opportunistic lock on an entry makes the step fail at once instead). So a name
@@ -79,6 +94,17 @@ class HeldDirectory {
   // null when that entry is gone or is no real directory (a link, a junction, a file) by now.
   // Throws SystemError when it cannot be opened (held by another program).
   virtual std::unique_ptr<HeldDirectory> openDirectory(const std::wstring& name) = 0;
+
+  // Creates the directory `name` in it, with the access an ordinary new folder there gets
+  // (inherited from it), opened in the same step and held so that no one can rename or delete it
+  // while the result lives. Throws SystemError with kErrorAlreadyExists, creating nothing, when
+  // `name` exists already (as anything: a link there is never followed).
+  virtual std::unique_ptr<HeldDirectory> createDirectory(const std::wstring& name) = 0;
+
+  // Creates the file `name` in it, exclusively, with the access an ordinary new file there gets,
+  // and opens it for writing. Throws SystemError with kErrorAlreadyExists, creating nothing, when
+  // `name` exists already (as anything: a link there is never followed).
+  virtual std::unique_ptr<CreatedFile> createFile(const std::wstring& name) = 0;
 
   // Deletes its entry `name` through a handle to the entry itself (a link or junction as a link),
   // unless it is gone already. Throws SystemError when it stays (in use, a directory not empty).
@@ -108,6 +134,11 @@ class PrivateDirectory : public HeldDirectory {
   // Its owner and access list as the system reported them when it was created, in the system's
   // text form: what the remains of other runs must have to be swept.
   virtual const std::wstring& protection() const = 0;
+
+  // Why it is not as private as asked, as the system reported it when it was created: its volume
+  // is a network share or keeps no access lists, or the access list read back from it admits
+  // someone other than SYSTEM, the Administrators and the token's owner. Empty when it is private.
+  virtual const std::string& privacyFlaw() const = 0;
 };
 
 // What a run that was killed left behind, claimed by a sweep: its run marker and its working
@@ -138,10 +169,27 @@ class LogFile {
   virtual void append(const std::string& bytes) = 0;
 };
 
+// Which names System::namesEndingWith keeps, and when it stops listing: at `limit` names kept or
+// at `deadline`, whichever comes first, so that a folder of a million names costs no more time
+// than the caller has and names it does not want take no place in its limit.
+struct NameListing {
+  std::wstring suffix;
+  std::function<bool(const std::wstring& name)> wanted;  // of those that end with `suffix`
+  std::size_t limit;
+  std::chrono::steady_clock::time_point deadline;
+};
+
 // How System::openLogFile may open a log: creating it if need be, for a run with the rights of
-// the user who named it, or, for an elevated run, only where it exists already, as a file on a
-// local disk with one name.
-enum class LogOpening { mayCreate, existingLocalOnly };
+// the user who named it; only where it exists already, as a file on a local disk with one name,
+// for an elevated run or a refused command line; and, for a run elevated through the consent
+// prompt, whose environment the user set, also only a file that user may append to themselves.
+enum class LogOpening { mayCreate, existingLocalOnly, existingUserMayAppend };
+
+// How the launcher runs: with the user's own rights; elevated through the consent prompt, with the
+// environment of a user whose own, unelevated token is linked to the launcher's; or elevated
+// otherwise (a service, SYSTEM, an administrator without the prompt), with an environment that is
+// no unelevated user's.
+enum class Elevation { none, byConsent, other };
 
 class System {
  public:
@@ -173,15 +221,18 @@ class System {
   // at `path` is refused, never followed, and so are a directory, a pipe, a console or any other
   // device (a pipe is never connected to). With `existingLocalOnly`, also a missing file, a file on
   // a network share, and a file with more than one name (a hard link, which can name a file its
-  // maker could not write); with `mayCreate`, a missing file is created, never a folder. Never
+  // maker could not write); with `existingUserMayAppend`, also a file that the user of the linked
+  // token (see Elevation::byConsent) may not append to, as an access check of that token against
+  // the file's access list finds; with `mayCreate`, a missing file is created, never a folder. Never
   // waits on another program for long: an open that the system holds back for one (an
   // opportunistic lock on the file) is given up after a few seconds. Throws SystemError when the
   // file cannot be opened or is refused, leaving nothing open.
   virtual std::unique_ptr<LogFile> openLogFile(const boost::filesystem::path& path, LogOpening opening) = 0;
 
-  // Whether the launcher runs with an elevated token (with administrator rights), and so with an
-  // environment that the user who started it could write, but rights that user may not have.
-  virtual bool runsElevated() = 0;
+  // Whether and how the launcher runs with an elevated token (with administrator rights), and so
+  // with an environment that the user who started it could write, but rights that user may not
+  // have. A token that cannot be read counts as Elevation::other.
+  virtual Elevation elevation() = 0;
 
   // Fills `buffer` with `size` bytes from the system's cryptographic random source.
   virtual void fillRandom(unsigned char* buffer, std::size_t size) = 0;
@@ -212,10 +263,12 @@ class System {
   // `name` exists already (a directory, a file or a link).
   virtual std::unique_ptr<PrivateDirectory> createPrivateDirectory(HeldFolder& parent, const std::wstring& name) = 0;
 
-  // Creates the directory `path` (its parent must exist) with the access an ordinary new folder
-  // there gets (inherited from its parent). Throws SystemError with kErrorAlreadyExists, creating
-  // nothing, when `path` exists already.
-  virtual void createDirectory(const boost::filesystem::path& path) = 0;
+  // The directory `name` in `parent` (held by this system) as a HeldDirectory: opened without
+  // following a link there (others may still list it; it cannot delete itself: remove throws), or
+  // created (see HeldDirectory::createDirectory) when `create`. Null
+  // when opening and `name` is gone or no real directory (a link, a junction, a file). Throws
+  // SystemError when it cannot be opened or created (kErrorAlreadyExists: `name` exists).
+  virtual std::unique_ptr<HeldDirectory> holdDirectory(HeldFolder& parent, const std::wstring& name, bool create) = 0;
 
   // The launcher's whole command line as the system keeps it, its program's name first.
   virtual std::wstring commandLine() = 0;
@@ -250,10 +303,10 @@ class System {
   // held. Cannot fail: a marker that cannot be deleted stays for a later sweep.
   virtual void releaseRunMarker(bool remove) = 0;
 
-  // The names of the entries in `folder` whose names end with `suffix`, `limit` at most; empty
-  // when the folder cannot be listed.
-  virtual std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder, const std::wstring& suffix,
-                                                    std::size_t limit) = 0;
+  // The names of the entries in `folder` that `listing` keeps (see NameListing), in the order the
+  // folder lists them; empty when the folder cannot be listed.
+  virtual std::vector<std::wstring> namesEndingWith(const boost::filesystem::path& folder,
+                                                    const NameListing& listing) = 0;
 
   // Claims the remains of a dead run in `folder` (held by this system): the marker `markerName`,
   // which must be a plain file (no link) holding exactly `text`, and its working directory

@@ -10,8 +10,10 @@
 namespace zipstart {
 
 // What one sweep may spend, so that markers planted by the thousand, or remains held by another
-// program, cannot hold up or slow down the run: how many markers it lists, how many it tries to
-// claim, and for how long it works before the run goes on. What it leaves is for the next sweep.
+// program, cannot hold up or slow down the run: how many markers it lists (names a launcher does
+// not draw are passed over, uncounted), how many remains it claims (a refused claim does not
+// count), and for how long it lists and works before the run goes on. What it leaves is for the
+// next sweep.
 struct SweepBudget {
   std::size_t listed = 4096;
   std::size_t claims = 32;

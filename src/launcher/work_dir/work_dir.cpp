@@ -1,8 +1,10 @@
 #include "launcher/work_dir/work_dir.h"
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "launcher/names/report_text.h"
 #include "launcher/work_dir/tree_removal.h"
 
 namespace zipstart {
@@ -48,6 +50,23 @@ std::unique_ptr<PrivateDirectory> createMarkedDirectory(System& system, HeldFold
   }
 }
 
+// Elevated, the run's rights exceed the user's, and only a directory the user cannot change keeps
+// the setup from being swapped or joined by a DLL before it starts: where the volume cannot keep it
+// private, the run stops rather than working in a folder the user may still write.
+void requirePrivateWhenElevated(System& system, WorkDir& workDir) {
+  const std::string flaw = workDir.directory->privacyFlaw();
+  if (flaw.empty() || system.elevation() == Elevation::none) return;
+  try {
+    workDir.directory->remove();
+    workDir.directory.reset();
+  } catch (const SystemError&) {
+    // Empty and, once its marker goes, unmarked: no sweep takes it, and nothing in it can be misused.
+  }
+  system.releaseRunMarker(true);
+  throw std::runtime_error("the working directory " + quotedPath(workDir.path) + " cannot be private: " + flaw +
+                           "; an elevated run needs a local volume that keeps access lists");
+}
+
 }  // namespace
 
 WorkDir createWorkDir(System& system) { return createWorkDir(system, system.temporaryDirectory()); }
@@ -59,11 +78,13 @@ WorkDir createWorkDir(System& system, const fs::path& base) {
     workDir.path = workDir.parent->path() / drawRandomName(kWorkDirNameModel, system);
     try {
       workDir.directory = createMarkedDirectory(system, *workDir.parent, workDir.path);
-      return workDir;
+      break;
     } catch (const SystemError& error) {
       if (error.code() != kErrorAlreadyExists || attempt == kWorkDirNameAttempts) throw;
     }
   }
+  requirePrivateWhenElevated(system, workDir);
+  return workDir;
 }
 
 void removeWorkDir(WorkDir& workDir) {

@@ -38,7 +38,8 @@ struct WorkDir {
 // Holds the folder `base` (absolute, as the seam gives the temporary directory) and creates in it a
 // new, private, randomly named directory, its run marker first (held by `system` until released);
 // never reuses an existing name. Throws SystemError (a name taken kWorkDirNameAttempts times over
-// gives kErrorAlreadyExists); a failure creates nothing.
+// gives kErrorAlreadyExists); std::runtime_error, naming the flaw, when the run is elevated and the
+// directory cannot be private (PrivateDirectory::privacyFlaw). A failure creates nothing.
 WorkDir createWorkDir(System& system, const boost::filesystem::path& base);
 
 // The same in the system's temporary directory.
