@@ -1,6 +1,9 @@
-"""./zipstart benchmark: the launcher against the tools users would use instead, on generated payloads.
+"""./zipstart benchmark: the launcher against the tools users would use instead, on generated payloads
+and a real application tree.
 
 Under Wine it also runs a zlib floor built for Windows and NSIS self-extractors of the same files.
+The real tree is packed by the packer with each compression method it offers, and 7z extracts
+its own solid archive of it; the report sets those figures against the setups' goals.
 
 Every row runs on every payload in each round, rows in a rotating order, so that a busy moment of
 the machine spreads over all of them. By default the payloads are small and the rounds few, so that
@@ -20,11 +23,15 @@ from pathlib import Path
 
 import chart
 import estimate
+import goals
 import nsis
 import payloads
 import report
 import rows as row_table
+import setups
+import sevenzip
 import stats
+import tree
 from measure import RunFailed, run_native
 from rows import Row, Tools, windows_path
 
@@ -64,12 +71,13 @@ def locate_tools(windows_build, host_build, out):
     return tools
 
 
-def stamp_images(tools, packer, stubs, archives, folder):
-    """Writes every archive into a copy of each stub ({row key: launcher image}): with the packer
-    when it is built, else with UpdateResource under Wine."""
+def stamp_images(tools, packer, stubs, selected, archives, folder):
+    """Writes every archive into a copy of each stub ({row key: launcher image}) whose row (in
+    `selected`, {row key: row}) runs on it: with the packer when it is built, else with
+    UpdateResource under Wine."""
     for key, launcher in stubs.items():
         say(f"writing the payloads into copies of {launcher} ({'packer' if packer else 'UpdateResource under Wine'})")
-        for name, archive in archives.items():
+        for name, archive in ((name, archive) for name, archive in archives.items() if selected[key].applies(name)):
             image = tools.images[key, name] = folder / f"{key}-{name}.exe"
             stamp(tools, packer, launcher, archive, image)
 
@@ -99,13 +107,29 @@ def extra_rows(arguments):
     return natives + launchers
 
 
-def select_rows(arguments, arch):
-    extra = extra_rows(arguments)
+def select_rows(arguments, arch, names):
+    """The rows asked for that run on at least one of the payloads `names`."""
     chosen = row_table.rows(arch)
     if arguments.rows:
         keys = set(arguments.rows.split(",")) | {row_table.BASELINE}
         chosen = [row for row in chosen if row.key in keys]
-    return chosen + extra
+    return [row for row in chosen + extra_rows(arguments) if any(row.applies(name) for name in names)]
+
+
+def offered_rows(selected, packer):
+    """The rows of `selected` whose compression method the packer offers, what it offers, and
+    whether it takes --compress; one line names the methods whose rows are skipped."""
+    needed = {row_table.method_of(row) for row in selected} - {None}
+    if not needed:
+        return selected, [], False
+    if not packer:
+        sys.exit("benchmark: the real tree's setups need the packer, zipstart, in the host build")
+    methods, takes_option = setups.offered(packer)
+    missing = [method for method in setups.METHODS if method in needed and method not in methods]
+    if missing:
+        say(f"skipping the {' and '.join(missing)} setups' rows: {packer} pack --help lists no --compress "
+            + " or ".join(missing))
+    return [row for row in selected if row_table.method_of(row) not in missing], methods, takes_option
 
 
 def machine_line(tools, under_wine):
@@ -118,16 +142,16 @@ def machine_line(tools, under_wine):
 
 
 def run_rounds(tools, selected, archives, rounds):
-    results = {(payload, row.key): [] for payload in archives for row in selected}
-    say("warming up: one untimed run of every row")
+    results = {(payload, row.key): [] for payload in archives for row in selected if row.applies(payload)}
+    say("warming up: one untimed run of every row that runs on the first payload")
     warm_up = WARM_UP_PAYLOAD if WARM_UP_PAYLOAD in archives else next(iter(archives))
-    for row in selected:
+    for row in (row for row in selected if row.applies(warm_up)):
         row.run(tools, warm_up, archives[warm_up])
     for number in range(rounds):
         started = datetime.datetime.now()
         turn = number % len(selected)
         for payload, archive in archives.items():
-            for row in selected[turn:] + selected[:turn]:
+            for row in (row for row in selected[turn:] + selected[:turn] if row.applies(payload)):
                 results[payload, row.key].append(row.run(tools, payload, archive))
         say(f"round {number + 1}/{rounds} took {(datetime.datetime.now() - started).seconds} s")
     return results
@@ -142,7 +166,23 @@ def startup_line(summaries):
             "than the target started on its own"]
 
 
-def write_outputs(out, header, summaries, results, tools, launcher, scale):
+def source_sizes(tools, selected, archives):
+    """{(payload, row key): bytes of what the row extracted from}."""
+    return {(payload, row.key): row.source(tools, payload, archive).stat().st_size
+            for payload, archive in archives.items() for row in selected if row.applies(payload)}
+
+
+def goal_lines(summaries, results, tools, sevenzip_made):
+    by_key = {(s.payload, s.row): s for s in summaries}
+    trees = [name for name in dict.fromkeys(s.payload for s in summaries) if name in payloads.TREES]
+    lines = []
+    for name in trees:
+        pack_seconds = {method: seconds for (method, payload), seconds in tools.pack_seconds.items() if payload == name}
+        lines += [""] + goals.lines(goals.Figures(name, results, by_key, pack_seconds, sevenzip_made.get(name)))
+    return lines
+
+
+def write_outputs(out, header, summaries, results, tools, launcher, scale, sevenzip_made):
     lines = [header, "", "Payloads:"]
     lines += [f"- {name}: {payloads.describe(name, scale)}" for name in dict.fromkeys(s.payload for s in summaries)]
     lines += ["", report.overview(summaries), "", "Medians and ranges of the rounds, wall and CPU time:", "",
@@ -155,6 +195,7 @@ def write_outputs(out, header, summaries, results, tools, launcher, scale):
     payload_names = dict.fromkeys(s.payload for s in summaries)
     lines += report.peer_lines(stats.peer_ratios(results, row_table.WINE_PEERS, payload_names),
                                {s.row: s.label for s in summaries})
+    lines += goal_lines(summaries, results, tools, sevenzip_made)
     text = "\n".join(lines)
     print(text)
     (out / "report.md").write_text(text + "\n")
@@ -177,7 +218,7 @@ def parse_arguments():
                              f"(default: {','.join(payloads.DEFAULT_PAYLOADS)} at 1/{payloads.DEFAULT_SCALE} of the "
                              f"size, {DEFAULT_ROUNDS} rounds)")
     parser.add_argument("--rounds", type=int, help="rounds instead of the default or --full's")
-    parser.add_argument("--payloads", help="payloads instead of the default or --full's, e.g. S,A,B,C,A-dd,B-dd")
+    parser.add_argument("--payloads", help="payloads instead of the default or --full's, e.g. S,A,B,C,A-dd,B-dd,R")
     parser.add_argument("--rows", help="row keys to run (default: all); unzip always runs")
     parser.add_argument("--also-native", action="append", default=[], metavar="LABEL=PATH",
                         help="a further build of native-extract to time beside the current one")
@@ -194,9 +235,25 @@ def plan(arguments):
         arguments.rounds or (FULL_ROUNDS if arguments.full else DEFAULT_ROUNDS)
 
 
-def estimate_line(selected, archives, installers, scale, rounds):
-    """The run's expected duration, with what it is made of; what is cached costs nothing."""
-    parts = []
+def tree_parts(selected, names, scale, cache, sevenzip_paths):
+    """What the real tree costs before the rounds: making it, 7z's archive, packing its setups."""
+    trees = [name for name in names if name in payloads.TREES]
+    if not trees:
+        return []
+    parts = [] if tree.exists(cache) else [(estimate.TREE_SECONDS, "making the real tree, kept for later runs")]
+    to_compress = [path for path in sevenzip_paths.values() if not path.exists()]
+    if to_compress:
+        parts.append((len(to_compress) * estimate.sevenzip_seconds(scale), "making its 7z archive, kept for later runs"))
+    methods = {row_table.method_of(row) for row in selected} - {None}
+    if methods:
+        parts.append((len(trees) * estimate.pack_seconds(methods, scale), f"packing its {len(methods)} setup(s)"))
+    return parts
+
+
+def estimate_line(selected, archives, installers, scale, rounds, before):
+    """The run's expected duration, with what it is made of; what is cached costs nothing.
+    `before`: further (seconds, what) to do before the rounds."""
+    parts = list(before)
     to_write = [name for name, path in archives.items() if not path.exists()]
     if to_write:
         seconds = sum(estimate.write_seconds(name, scale) for name in to_write)
@@ -218,23 +275,37 @@ def main():
     arguments = parse_arguments()
     windows_build, out = arguments.windows_build.resolve(), arguments.out.resolve()
     names, scale, rounds = plan(arguments)
+    cache = arguments.cache.resolve()
     launcher = windows_build / "launcher.exe"
     tools = locate_tools(windows_build, arguments.host_build.resolve(), out)
+    packer = find_program(arguments.host_build, "zipstart")
     arch = architecture(launcher)
-    selected = select_rows(arguments, arch)
+    selected, methods, takes_option = offered_rows(select_rows(arguments, arch, names), packer)
     under_wine = any(row.under_wine for row in selected)
     archive_paths = payloads.paths(out / "payloads", tools.target, names, scale)
     nsis_keys = [row.key for row in selected if row.key in nsis.COMPRESSORS]
     shapes = {name: payloads.PAYLOADS[name][0] for name in names}
-    nsis_cache = arguments.cache.resolve() / "benchmark-nsis"
+    nsis_cache = cache / "benchmark-nsis"
     installer_paths = nsis.installer_paths(archive_paths, shapes, nsis_keys, arch, nsis_cache) if nsis_keys else {}
-    say(estimate_line(selected, archive_paths, installer_paths, scale, rounds)
+    trees = [name for name in names if name in payloads.TREES]
+    sevenzips = any(row.key == row_table.SEVEN_ZIP_SOLID for row in selected)
+    staged_names = {name: tree.stage_name(scale, tools.target) for name in trees}
+    sevenzip_paths = {name: sevenzip.archive_path(cache, staged_name) for name, staged_name in staged_names.items()} \
+        if sevenzips else {}
+    say(estimate_line(selected, archive_paths, installer_paths, scale, rounds,
+                      tree_parts(selected, names, scale, cache, sevenzip_paths))
         + ("" if arguments.full else "; --full runs the complete set"))
-    archives = payloads.prepare(out / "payloads", tools.target, names, scale, say)
+    staged = {name: tree.stage(cache, scale, tools.target, payloads.TARGET_NAME, say) for name in trees}
+    archives = payloads.prepare(out / "payloads", tools.target, names, scale, staged, say)
+    sevenzip_made = {}
+    for name in sevenzip_paths:
+        tools.sevenzips[name], sevenzip_made[name] = sevenzip.prepare(cache, staged[name], say)
+    setups.prepare(tools, packer, launcher, staged, methods, takes_option, {row.key for row in selected},
+                   out / "images", say)
     if under_wine:
-        stubs = {row.key: launcher for row in selected if row.key == "launcher"}
+        stubs = {row.key: launcher for row in selected if row.key == row_table.LAUNCHER}
         stubs.update({f"launcher-{label}": path for label, path in variants(arguments.also_launcher)})
-        stamp_images(tools, find_program(arguments.host_build, "zipstart"), stubs, archives, out / "images")
+        stamp_images(tools, packer, stubs, {row.key: row for row in selected}, archives, out / "images")
     if nsis_keys:
         tools.installers = nsis.prepare(archives, shapes, nsis_keys, arch, nsis_cache,
                                         lambda key, name: estimate.installer_seconds(key, name, scale), say)
@@ -242,7 +313,8 @@ def main():
     results = run_rounds(tools, selected, archives, rounds)
     header = (f"Run: {machine_line(tools, under_wine)}; launcher image {arch}; {rounds} rounds; "
               "medians, range of the rounds in brackets")
-    write_outputs(out, header, stats.summarise(results, selected, archives), results, tools, launcher, scale)
+    summaries = stats.summarise(results, selected, archives, source_sizes(tools, selected, archives))
+    write_outputs(out, header, summaries, results, tools, launcher, scale, sevenzip_made)
     shutil.rmtree(out / "images")
     say(f"the whole run took {estimate.format_seconds((datetime.datetime.now() - started).total_seconds())}")
 
