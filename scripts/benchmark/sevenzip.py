@@ -1,6 +1,6 @@
 """The peer archive of the real tree: `7z a -t7z -mx9` (solid LZMA2, 7z's x86 filter on PE files),
-made once per staged tree and kept in the zipstart cache, with the seconds making it took and the
-cores it had, which the report sets against the packer's solid setup."""
+made once per staged tree and kept in the zipstart cache while runs use it, with the seconds making
+it took and the cores it had, which the report sets against the packer's solid setup."""
 
 import json
 import os
@@ -8,6 +8,7 @@ import subprocess
 import time
 from pathlib import Path
 
+import kept
 from measure import RunFailed
 
 COMMAND = ["7z", "a", "-t7z", "-mx9", "-bso0", "-bsp0"]
@@ -19,15 +20,16 @@ def archive_path(cache, staged_name):
 
 
 def prepare(cache, folder, say):
-    """The archive of `folder`, made when missing (other trees' archives are removed); returns
-    (archive, {"seconds": ..., "cores": ...}) of its making."""
+    """The archive of `folder`, made when missing; returns (archive, {"seconds": ..., "cores": ...})
+    of its making."""
     archive = archive_path(cache, folder.name)
     record = archive.with_suffix(".json")
-    if archive.exists() and record.exists():
-        return archive, json.loads(record.read_text())
     archive.parent.mkdir(parents=True, exist_ok=True)
-    for old in archive.parent.iterdir():
-        old.unlink()
+    kept.forget_unused(archive.parent, "*")
+    if archive.exists() and record.exists():
+        kept.used(archive)
+        kept.used(record)
+        return archive, json.loads(record.read_text())
     say(f"making {archive.name} with {' '.join(COMMAND[:4])}, kept for later runs", end="")
     partial = archive.with_suffix(".partial")
     started = time.perf_counter()

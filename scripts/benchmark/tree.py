@@ -18,6 +18,7 @@ import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
+import kept
 from measure import RunFailed
 
 
@@ -183,16 +184,17 @@ def stage_name(scale, target_path):
 
 def stage(cache, scale, target_path, target_name, say):
     """A copy of the tree at `scale` (every scale-th file in path order) with the target added as
-    `target_name`, made of hard links in the cache; returns its folder. Other stagings are
-    removed."""
+    `target_name`, made of hard links in the cache and kept while runs use it; returns its
+    folder."""
     files = make(cache, say)
     name = stage_name(scale, target_path)
     folder = files.parent / name
+    kept.forget_unused(files.parent, "stage-*")
     if folder.is_dir():
+        kept.used(folder)
         return folder
-    for old in files.parent.glob("stage-*"):
-        shutil.rmtree(old)
     scratch = folder.with_name(name + ".partial")
+    shutil.rmtree(scratch, ignore_errors=True)
     for index, relative in enumerate(files_of(files)):
         if index % scale == 0:
             (scratch / relative).parent.mkdir(parents=True, exist_ok=True)
