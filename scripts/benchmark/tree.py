@@ -13,6 +13,7 @@ added to each staged copy as the other payloads carry it.
 """
 
 import hashlib
+import os
 import shutil
 import subprocess
 from dataclasses import dataclass
@@ -57,6 +58,8 @@ PYTHON_LIBRARY = "python/Lib"
 # Linux extension modules have no place in a Windows runtime.
 LEFT_OUT_SUFFIXES = (".so",)
 STRIP = {0x14C: "i686-w64-mingw32-strip", 0x8664: "x86_64-w64-mingw32-strip"}
+# strip writes the time it ran into a PE file's header unless told a fixed one.
+REPRODUCIBLE = {**os.environ, "SOURCE_DATE_EPOCH": "0"}
 # The full tree as made on 19 December 2026, for estimates and the payload's description.
 FULL_BYTES = 625_023_659
 FULL_FILES = 27_649
@@ -120,10 +123,10 @@ def deb_field(deb, field):
     return run(["dpkg-deb", "-f", deb, field]).strip()
 
 
-def run(command, cwd=None):
+def run(command, cwd=None, env=None):
     """`command`'s output; its errors only when it fails (apt-get warns on every download made
     as root)."""
-    result = subprocess.run(list(map(str, command)), cwd=cwd, capture_output=True, text=True)
+    result = subprocess.run(list(map(str, command)), cwd=cwd, env=env, capture_output=True, text=True)
     if result.returncode != 0:
         raise RunFailed(f"{' '.join(map(str, command))} exited {result.returncode}: {result.stderr.strip()}")
     return result.stdout
@@ -161,7 +164,7 @@ def strip_pe_files(files):
     for machine, tool in STRIP.items():
         paths = by_machine.get(machine, [])
         for start in range(0, len(paths), 200):
-            run([tool, "--strip-all", *paths[start:start + 200]])
+            run([tool, "--strip-all", *paths[start:start + 200]], env=REPRODUCIBLE)
 
 
 def compile_python(library):
