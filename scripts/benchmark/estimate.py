@@ -1,31 +1,31 @@
 """How long a benchmark run will take, told before it starts. The figures are what runs took on a
 busy 2-core host (two cores shared with other builds), so a quiet or larger machine finishes
 sooner than told; with five other builds beside it, runs there took 1.3 to 1.7 times as long.
-The real tree's figures (R) were measured on a 15-core host shared with other builds, a sixteenth
-of the tree, and scaled up."""
+The real tree's figures (R) were measured on a 15-core host shared with other builds (load
+average about 11), one round at full size, on 19 December 2026."""
 
 import payloads
 
 MIB = 1 << 20
 # Row key -> {shape: median seconds of one run on the full-size payload}.
 FULL_SIZE_SECONDS = {
-    "launcher": {"S": 0.7, "A": 5.8, "B": 19.2, "C": 9.0, "R": 62.0},
-    "floor-wine": {"S": 0.2, "A": 4.6, "B": 25.3, "C": 5.7, "R": 52.0},
-    "nsis-deflate": {"S": 0.8, "A": 22.5, "B": 97.0, "C": 11.3, "R": 200.0},
-    "nsis-lzma": {"S": 1.1, "A": 27.7, "B": 53.9, "C": 20.0, "R": 250.0},
-    "native": {"S": 0.1, "A": 2.5, "B": 2.6, "C": 6.8, "R": 33.0},
-    "unzip": {"S": 0.1, "A": 3.6, "B": 2.9, "C": 9.9, "R": 37.0},
-    "bsdtar": {"S": 0.1, "A": 2.2, "B": 3.4, "C": 5.2, "R": 35.0},
-    "7z": {"S": 0.1, "A": 2.7, "B": 3.9, "C": 7.0, "R": 40.0},
-    "7z-mx9": {"S": 0.1, "R": 42.0},
-    "floor": {"S": 0.1, "A": 2.2, "B": 2.3, "C": 5.0, "R": 9.0},
+    "launcher": {"S": 0.7, "A": 5.8, "B": 19.2, "C": 9.0, "R": 18.0},
+    "floor-wine": {"S": 0.2, "A": 4.6, "B": 25.3, "C": 5.7, "R": 36.0},
+    "nsis-deflate": {"S": 0.8, "A": 22.5, "B": 97.0, "C": 11.3, "R": 58.0},
+    "nsis-lzma": {"S": 1.1, "A": 27.7, "B": 53.9, "C": 20.0, "R": 87.0},
+    "native": {"S": 0.1, "A": 2.5, "B": 2.6, "C": 6.8, "R": 3.3},
+    "unzip": {"S": 0.1, "A": 3.6, "B": 2.9, "C": 9.9, "R": 11.7},
+    "bsdtar": {"S": 0.1, "A": 2.2, "B": 3.4, "C": 5.2, "R": 9.0},
+    "7z": {"S": 0.1, "A": 2.7, "B": 3.9, "C": 7.0, "R": 9.7},
+    "7z-mx9": {"S": 0.1, "R": 17.0},
+    "floor": {"S": 0.1, "A": 2.2, "B": 2.3, "C": 5.0, "R": 7.5},
     "startup": {"S": 0.3, "A": 0.3, "B": 0.3, "C": 0.3},
 }
 # Making the real tree (downloading and unpacking its packages, stripping, compiling), and 7z's
 # archive and the packer's setups of the full tree.
-TREE_SECONDS = 180
-SEVENZIP_FULL_SECONDS = 300
-PACK_FULL_SECONDS = {"deflate": 110, "zstd": 150, "solid": 300}
+TREE_SECONDS = 170
+SEVENZIP_FULL_SECONDS = 270
+PACK_FULL_SECONDS = {"deflate": 90, "zstd": 150, "solid": 300}
 # What a run under Wine costs beyond what it times: starting Wine and the timer.
 WINE_START_SECONDS = 1.7
 # Writing a payload, and making an installer from it (unpacking included), per MiB and per file.
