@@ -72,3 +72,18 @@ def format_seconds(seconds):
     """As the build's step lines show durations: "41s", "2m31s"."""
     seconds = int(seconds)
     return f"{seconds // 60}m{seconds % 60:02d}s" if seconds >= 60 else f"{seconds}s"
+
+
+def tree_parts(methods, names, scale, tree_exists, sevenzip_paths):
+    """What the real tree costs before the rounds: making it unless `tree_exists`, 7z's archives
+    ({payload: path}) that are missing, and packing its setups with `methods`."""
+    trees = [name for name in names if name in payloads.TREES]
+    if not trees:
+        return []
+    parts = [] if tree_exists else [(TREE_SECONDS, "making the real tree, kept for later runs")]
+    to_compress = [path for path in sevenzip_paths.values() if not path.exists()]
+    if to_compress:
+        parts.append((len(to_compress) * sevenzip_seconds(scale), "making its 7z archive, kept for later runs"))
+    if methods:
+        parts.append((len(trees) * pack_seconds(methods, scale), f"packing its {len(methods)} setup(s)"))
+    return parts

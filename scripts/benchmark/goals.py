@@ -8,6 +8,7 @@ from dataclasses import dataclass
 from typing import Dict, Optional
 
 import stats
+from payloads import TREES
 from rows import SEVEN_ZIP_SOLID
 from setups import METHODS
 
@@ -90,10 +91,21 @@ def pack_line(figures):
                       f"at most {PACK_GOAL:.1f}×", cells or ["not run"], judged)
 
 
-def lines(figures):
+def lines_of(figures):
     return [f"Real tree {figures.payload} against the goals:", size_line(figures),
             _ratio_goal(figures, "native extraction against 7z x of the .7z", f"at most {NATIVE_GOAL:.2f}×",
                         NATIVE_GOAL, lambda method: f"native-{method}", SEVEN_ZIP_SOLID),
             _ratio_goal(figures, "under Wine against NSIS solid LZMA", f"at most {WINE_GOAL:.2f}×", WINE_GOAL,
                         lambda method: f"launcher-{method}", "nsis-lzma"),
             peak_line(figures), pack_line(figures)]
+
+
+def report_lines(summaries, results, pack_seconds, sevenzip_made):
+    """The goal lines of every tree payload among `summaries`; `pack_seconds` maps (method,
+    payload) to seconds, `sevenzip_made` a payload to its .7z's making."""
+    by_key = {(s.payload, s.row): s for s in summaries}
+    lines = []
+    for name in (name for name in dict.fromkeys(s.payload for s in summaries) if name in TREES):
+        packed = {method: seconds for (method, payload), seconds in pack_seconds.items() if payload == name}
+        lines += [""] + lines_of(Figures(name, results, by_key, packed, sevenzip_made.get(name)))
+    return lines

@@ -172,30 +172,21 @@ def source_sizes(tools, selected, archives):
             for payload, archive in archives.items() for row in selected if row.applies(payload)}
 
 
-def goal_lines(summaries, results, tools, sevenzip_made):
-    by_key = {(s.payload, s.row): s for s in summaries}
-    trees = [name for name in dict.fromkeys(s.payload for s in summaries) if name in payloads.TREES]
-    lines = []
-    for name in trees:
-        pack_seconds = {method: seconds for (method, payload), seconds in tools.pack_seconds.items() if payload == name}
-        lines += [""] + goals.lines(goals.Figures(name, results, by_key, pack_seconds, sevenzip_made.get(name)))
-    return lines
-
-
 def write_outputs(out, header, summaries, results, tools, launcher, scale, sevenzip_made):
     lines = [header, "", "Payloads:"]
     lines += [f"- {name}: {payloads.describe(name, scale)}" for name in dict.fromkeys(s.payload for s in summaries)]
     lines += ["", report.overview(summaries), "", "Medians and ranges of the rounds, wall and CPU time:", "",
               report.table(summaries), ""]
+    memory = report.memory_lines(summaries, {key: path.stat().st_size for key, path in tools.images.items()})
+    if memory:
+        lines += ["Launcher peak working set against its image:", *memory]
     if tools.images:
-        lines.append("Launcher peak working set against its image:")
-        lines += report.memory_lines(summaries, {key: path.stat().st_size for key, path in tools.images.items()})
         lines.append(f"Stub ({launcher.name}, no payload): {launcher.stat().st_size:,} bytes")
     lines += startup_line(summaries)
     payload_names = dict.fromkeys(s.payload for s in summaries)
     lines += report.peer_lines(stats.peer_ratios(results, row_table.WINE_PEERS, payload_names),
                                {s.row: s.label for s in summaries})
-    lines += goal_lines(summaries, results, tools, sevenzip_made)
+    lines += goals.report_lines(summaries, results, tools.pack_seconds, sevenzip_made)
     text = "\n".join(lines)
     print(text)
     (out / "report.md").write_text(text + "\n")
@@ -235,21 +226,6 @@ def plan(arguments):
         arguments.rounds or (FULL_ROUNDS if arguments.full else DEFAULT_ROUNDS)
 
 
-def tree_parts(selected, names, scale, cache, sevenzip_paths):
-    """What the real tree costs before the rounds: making it, 7z's archive, packing its setups."""
-    trees = [name for name in names if name in payloads.TREES]
-    if not trees:
-        return []
-    parts = [] if tree.exists(cache) else [(estimate.TREE_SECONDS, "making the real tree, kept for later runs")]
-    to_compress = [path for path in sevenzip_paths.values() if not path.exists()]
-    if to_compress:
-        parts.append((len(to_compress) * estimate.sevenzip_seconds(scale), "making its 7z archive, kept for later runs"))
-    methods = {row_table.method_of(row) for row in selected} - {None}
-    if methods:
-        parts.append((len(trees) * estimate.pack_seconds(methods, scale), f"packing its {len(methods)} setup(s)"))
-    return parts
-
-
 def estimate_line(selected, archives, installers, scale, rounds, before):
     """The run's expected duration, with what it is made of; what is cached costs nothing.
     `before`: further (seconds, what) to do before the rounds."""
@@ -270,6 +246,22 @@ def estimate_line(selected, archives, installers, scale, rounds, before):
             + "; ".join(f"{what}: {estimate.format_seconds(seconds)}" for seconds, what in parts) + ")")
 
 
+def sevenzip_archives(selected, trees, scale, target, cache):
+    """{tree payload: where 7z's archive of it lies, made or not}, when the row that extracts it runs."""
+    if not any(row.key == row_table.SEVEN_ZIP_SOLID for row in selected):
+        return {}
+    return {name: sevenzip.archive_path(cache, tree.stage_name(scale, target)) for name in trees}
+
+
+def prepare_sevenzips(tools, archives, staged, cache):
+    """Makes or reuses 7z's archive of each tree in `archives`; fills tools.sevenzips and returns
+    {payload: its making's record}."""
+    made = {}
+    for name in archives:
+        tools.sevenzips[name], made[name] = sevenzip.prepare(cache, staged[name], say)
+    return made
+
+
 def main():
     started = datetime.datetime.now()
     arguments = parse_arguments()
@@ -288,18 +280,14 @@ def main():
     nsis_cache = cache / "benchmark-nsis"
     installer_paths = nsis.installer_paths(archive_paths, shapes, nsis_keys, arch, nsis_cache) if nsis_keys else {}
     trees = [name for name in names if name in payloads.TREES]
-    sevenzips = any(row.key == row_table.SEVEN_ZIP_SOLID for row in selected)
-    staged_names = {name: tree.stage_name(scale, tools.target) for name in trees}
-    sevenzip_paths = {name: sevenzip.archive_path(cache, staged_name) for name, staged_name in staged_names.items()} \
-        if sevenzips else {}
+    sevenzip_paths = sevenzip_archives(selected, trees, scale, tools.target, cache)
     say(estimate_line(selected, archive_paths, installer_paths, scale, rounds,
-                      tree_parts(selected, names, scale, cache, sevenzip_paths))
+                      estimate.tree_parts({row_table.method_of(row) for row in selected} - {None}, names, scale,
+                                          tree.exists(cache), sevenzip_paths))
         + ("" if arguments.full else "; --full runs the complete set"))
     staged = {name: tree.stage(cache, scale, tools.target, payloads.TARGET_NAME, say) for name in trees}
     archives = payloads.prepare(out / "payloads", tools.target, names, scale, staged, say)
-    sevenzip_made = {}
-    for name in sevenzip_paths:
-        tools.sevenzips[name], sevenzip_made[name] = sevenzip.prepare(cache, staged[name], say)
+    sevenzip_made = prepare_sevenzips(tools, sevenzip_paths, staged, cache)
     setups.prepare(tools, packer, launcher, staged, methods, takes_option, {row.key for row in selected},
                    out / "images", say)
     if under_wine:
