@@ -19,8 +19,10 @@ def draw(path, summaries, title):
     width = BAR_GROUP_WIDTH / len(labels)
     figure, axes = plt.subplots(figsize=(11, 5.5))
     for index, label in enumerate(labels):
-        ratios = [by_key[p, label].ratio for p in payloads]
-        positions = [x + (index - (len(labels) - 1) / 2) * width for x in range(len(payloads))]
+        # A row that does not run on a payload has no bar there.
+        shown = [x for x, p in enumerate(payloads) if (p, label) in by_key]
+        ratios = [by_key[payloads[x], label].ratio for x in shown]
+        positions = [x + (index - (len(labels) - 1) / 2) * width for x in shown]
         errors = [[r[0] - r[1] for r in ratios], [r[2] - r[0] for r in ratios]]
         axes.bar(positions, [r[0] for r in ratios], width, yerr=errors, capsize=2, label=label)
     axes.axhline(1.0, color="black", linewidth=0.8, linestyle="--", label="unzip -q + rm -rf")

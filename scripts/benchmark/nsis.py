@@ -7,7 +7,7 @@ Making them is the slowest part of a first run (solid LZMA over a 1 GiB payload 
 ten minutes on two busy cores), so they are kept in the zipstart cache under a key made of what
 decides their bytes: the payload's generation and shape, the compressor, the target, this file
 and makensis's version. Payloads of one shape (A and A-dd) share theirs, and every checkout on the
-machine shares the cache. Installers not used for CACHE_DAYS are removed.
+machine shares the cache. Installers not used for kept.CACHE_DAYS are removed.
 """
 
 import hashlib
@@ -18,6 +18,7 @@ import time
 import zipfile
 from pathlib import Path
 
+import kept
 from estimate import format_seconds
 from measure import RunFailed
 
@@ -25,7 +26,6 @@ from measure import RunFailed
 COMPRESSORS = {"nsis-deflate": "zlib", "nsis-lzma": "/SOLID lzma"}
 # The launcher's architecture -> makensis's target of the same word size.
 TARGETS = {"i686": "x86-unicode", "x86_64": "amd64-unicode"}
-CACHE_DAYS = 14
 # How often a running makensis is reported: in place on a terminal, else as a new line.
 TERMINAL_TICK_SECONDS = 1
 LOG_TICK_SECONDS = 60
@@ -63,12 +63,12 @@ def prepare(archives, shapes, keys, architecture, cache, estimate, say):
     installers = installer_paths(archives, shapes, keys, architecture, cache)
     for (key, name), installer in installers.items():
         if installer.exists():
-            installer.touch()
+            kept.used(installer)
         else:
             make(archives[name], installer, COMPRESSORS[key], architecture,
                  lambda elapsed, done, what=f"making {installer.name} ({key}, payload {name})":
                  report_progress(say, what, elapsed, estimate(key, name), done))
-    forget_unused(cache)
+    kept.forget_unused(cache, "*.exe")
     return installers
 
 
@@ -83,13 +83,6 @@ def cache_key(*parts):
     for part in parts:
         digest.update(part.encode() + b"\0")
     return digest.hexdigest()[:16]
-
-
-def forget_unused(cache):
-    oldest = time.time() - CACHE_DAYS * 86400
-    for installer in cache.glob("*.exe"):
-        if installer.stat().st_mtime < oldest:
-            installer.unlink()
 
 
 def report_progress(say, what, elapsed, estimate, done):

@@ -1,9 +1,11 @@
-"""The benchmark's payloads: deterministic archives of three shapes, each also written as a stream.
+"""The benchmark's payloads: deterministic archives of three shapes, each also written as a stream,
+and a real application tree.
 
 A  an application: many files of mixed sizes in a folder tree, over a quarter of the bytes incompressible
 B  many small text files (1 to 8 KiB)
 C  one large file of text
 S  the target alone (start-up cost)
+R  a real application tree made from Debian packages (tree.py), zipped in path order
 The "-dd" variants hold the same files, written to a stream that cannot seek, as a zip written to
 a pipe is: every entry's sizes and CRC follow its data in a data descriptor.
 Every archive starts with the target program as "setup.exe". The same seed and scale always give
@@ -12,11 +14,14 @@ the same bytes, so archives are cached by a key over this file, the target and t
 
 import hashlib
 import math
+import os
 import random
 import shutil
 import zipfile
 from dataclasses import dataclass
 from pathlib import Path
+
+import tree
 
 TARGET_NAME = "setup.exe"
 SEED = 1
@@ -50,11 +55,13 @@ SHAPES = {
 }
 # Payload name -> (shape, written as a stream).
 PAYLOADS = {"S": ("S", False), "A": ("A", False), "B": ("B", False), "C": ("C", False),
-            "A-dd": ("A", True), "B-dd": ("B", True)}
+            "A-dd": ("A", True), "B-dd": ("B", True), "R": ("R", False)}
+# The payloads made from files on disk rather than generated; the rows made for them only run there.
+TREES = {"R"}
 # A default run takes the three shapes and start-up at a sixteenth of the size, so that it ends in
 # minutes, its NSIS installers included (solid LZMA makes well under 1 MiB a second of these
 # payloads on a busy core); the full set (every payload at full size) is there on request.
-DEFAULT_PAYLOADS = ["S", "A", "B", "C"]
+DEFAULT_PAYLOADS = ["S", "A", "B", "C", "R"]
 FULL_PAYLOADS = list(PAYLOADS)
 DEFAULT_SCALE = 16
 
@@ -114,6 +121,10 @@ def file_sizes(rng, shape):
     return sizes
 
 
+def kind(name):
+    return "tree" if name in TREES else "generated"
+
+
 def entries(shape, target):
     """(name, bytes) for every entry in archive order; folder names end in '/'."""
     rng = random.Random(SEED)
@@ -140,11 +151,25 @@ class _Unseekable:
         self._file.flush()
 
 
-def write_archive(path, shape, target, streamed):
+def folder_entries(folder):
+    """(name, bytes) of the target, then of every folder and file below `folder` in path order."""
+    yield TARGET_NAME, (folder / TARGET_NAME).read_bytes()
+    for parent, folders, files in os.walk(folder):
+        folders.sort()
+        relative = Path(parent).relative_to(folder)
+        if parent != str(folder):
+            yield relative.as_posix() + "/", b""
+        for name in sorted(files):
+            if (relative / name).as_posix() != TARGET_NAME:
+                yield (relative / name).as_posix(), (Path(parent) / name).read_bytes()
+
+
+def write_archive(path, items, streamed):
+    """Zips `items`, (name, bytes) pairs, into `path`."""
     with open(path, "wb") as file:
         sink = _Unseekable(file) if streamed else file
         with zipfile.ZipFile(sink, "w", zipfile.ZIP_DEFLATED, compresslevel=COMPRESS_LEVEL) as archive:
-            for name, data in entries(shape, target):
+            for name, data in items:
                 info = zipfile.ZipInfo(name, ENTRY_DATE)
                 folder = name.endswith("/")
                 info.external_attr = FOLDER_MODE if folder else FILE_MODE
@@ -154,6 +179,7 @@ def write_archive(path, shape, target, streamed):
 
 def cache_key(target, scale):
     digest = hashlib.sha256(Path(__file__).read_bytes())
+    digest.update(tree.key().encode())
     digest.update(target)
     digest.update(str(scale).encode())
     return digest.hexdigest()[:16]
@@ -169,14 +195,16 @@ def paths(folder, target_path, names, scale):
 
 def sizes(name, scale):
     """(bytes before compression, files) of payload `name` at `scale`, as the cost estimate needs."""
+    if name in TREES:
+        return tree.FULL_BYTES // scale, tree.FULL_FILES // scale
     shape = scaled(SHAPES[PAYLOADS[name][0]], scale)
     average_small = sum(shape.small_file_range) // 2
     return shape.total_bytes or shape.files * average_small, shape.files
 
 
-def prepare(folder, target_path, names, scale, say):
-    """Writes (or reuses) the archives `names` below `folder`; returns {name: path}. Older
-    generations of the same scale are removed."""
+def prepare(folder, target_path, names, scale, staged, say):
+    """Writes (or reuses) the archives `names` below `folder`; returns {name: path}. The trees'
+    files come from `staged` ({name: folder}). Older generations of the same scale are removed."""
     archives = paths(folder, target_path, names, scale)
     home = next(iter(archives.values())).parent
     target = Path(target_path).read_bytes()
@@ -188,14 +216,16 @@ def prepare(folder, target_path, names, scale, say):
     for name, path in archives.items():
         shape_name, streamed = PAYLOADS[name]
         if not path.exists():
-            say(f"writing payload {name}: {scaled(SHAPES[shape_name], scale).summary}"
-                + (", streamed with data descriptors" if streamed else ""))
+            say(f"writing payload {name}: {describe(name, scale)}")
             partial = path.with_suffix(".partial")
-            write_archive(partial, scaled(SHAPES[shape_name], scale), target, streamed)
+            items = folder_entries(staged[name]) if name in TREES else entries(scaled(SHAPES[shape_name], scale), target)
+            write_archive(partial, items, streamed)
             partial.rename(path)
     return archives
 
 
 def describe(name, scale):
+    if name in TREES:
+        return tree.summary(scale)
     shape_name, streamed = PAYLOADS[name]
     return scaled(SHAPES[shape_name], scale).summary + (", data descriptors" if streamed else "")

@@ -13,16 +13,19 @@ def _spread(figures, digits):
 
 
 def table(summaries):
-    """Markdown: one line per payload and row, times in seconds, ratios to unzip."""
-    lines = ["| payload | row | wall s (range) | wall / unzip (range) | CPU s | CPU / unzip |",
-             "|---|---|---|---|---|---|"]
+    """Markdown: one line per payload and row, times in seconds, ratios to unzip, and the size of
+    what the row extracted from (the setup, installer or archive)."""
+    lines = ["| payload | row | wall s (range) | wall / unzip (range) | CPU s | CPU / unzip | bytes |",
+             "|---|---|---|---|---|---|---:|"]
     shown = None
     for s in summaries:
         payload = s.payload if s.payload != shown else ""
         shown = s.payload
         cpu = f"{s.cpu[0]:.2f}" if s.cpu else "-"
         cpu_ratio = f"{s.cpu_ratio[0]:.2f}" if s.cpu_ratio else "-"
-        lines.append(f"| {payload} | {s.label} | {_spread(s.wall, 2)} | {_spread(s.ratio, 2)} | {cpu} | {cpu_ratio} |")
+        size = f"{s.size:,}" if s.size is not None else "-"
+        lines.append(f"| {payload} | {s.label} | {_spread(s.wall, 2)} | {_spread(s.ratio, 2)} | {cpu} | {cpu_ratio} "
+                     f"| {size} |")
     return "\n".join(lines)
 
 
@@ -33,7 +36,8 @@ def overview(summaries):
     by_key = {(s.label, s.payload): s for s in summaries}
     lines = ["| wall time (× unzip) | " + " | ".join(payloads) + " |", "|---" * (len(payloads) + 1) + "|"]
     for label in labels:
-        cells = [f"{by_key[label, p].wall[0]:.2f} s ({by_key[label, p].ratio[0]:.2f})" for p in payloads]
+        cells = [f"{by_key[label, p].wall[0]:.2f} s ({by_key[label, p].ratio[0]:.2f})" if (label, p) in by_key else "-"
+                 for p in payloads]
         lines.append(f"| {label} | " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
@@ -80,7 +84,7 @@ def write_summary(path, summaries):
         writer = csv.writer(file)
         writer.writerow(["payload", "row", "label", "wall_median_s", "wall_min_s", "wall_max_s", "cpu_median_s",
                          "cpu_min_s", "cpu_max_s", "ratio_median", "ratio_min", "ratio_max", "cpu_ratio_median",
-                         "cpu_ratio_min", "cpu_ratio_max", "peak_bytes"])
+                         "cpu_ratio_min", "cpu_ratio_max", "peak_bytes", "source_bytes"])
         for s in summaries:
             writer.writerow([s.payload, s.row, s.label, *figures(s.wall), *figures(s.cpu), *figures(s.ratio),
-                             *figures(s.cpu_ratio), s.peak or ""])
+                             *figures(s.cpu_ratio), s.peak or "", "" if s.size is None else s.size])

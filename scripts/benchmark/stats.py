@@ -25,6 +25,7 @@ class Summary:
     ratio: Spread  # wall time / the baseline's, paired by round
     cpu_ratio: Optional[Spread]
     peak: Optional[int]  # bytes, highest of the rounds
+    size: Optional[int]  # bytes of what the row extracts from
 
 
 def _paired(runs, baseline, field):
@@ -33,26 +34,31 @@ def _paired(runs, baseline, field):
             for run, base in zip(runs, baseline)]
 
 
-def summarise(results, rows, payloads):
-    """`results` maps (payload, row key) to that row's measurements, one per round."""
+def summarise(results, rows, payloads, sizes):
+    """`results` maps (payload, row key) to that row's measurements, one per round, for the rows
+    that apply to the payload; `sizes` (payload, row key) to the bytes the row extracted from."""
     summaries = []
     for payload in payloads:
         baseline = results[payload, BASELINE]
-        for row in rows:
+        for row in (row for row in rows if row.applies(payload)):
             runs = results[payload, row.key]
             peaks = [run.peak for run in runs if run.peak is not None]
             summaries.append(Summary(payload, row.key, row.label, spread(run.wall for run in runs),
                                      spread(run.cpu for run in runs), spread(_paired(runs, baseline, "wall")),
-                                     spread(_paired(runs, baseline, "cpu")), max(peaks) if peaks else None))
+                                     spread(_paired(runs, baseline, "cpu")), max(peaks) if peaks else None,
+                                     sizes.get((payload, row.key))))
     return summaries
+
+
+def paired_ratio(results, payload, row, other):
+    """The spread of `row`'s wall time / `other`'s on `payload`, paired by round; None unless both ran."""
+    if (payload, row) not in results or (payload, other) not in results:
+        return None
+    return spread(_paired(results[payload, row], results[payload, other], "wall"))
 
 
 def peer_ratios(results, peers, payloads):
     """{(payload, peer row key): spread of the launcher's wall time / the peer's, paired by round},
     for the peers that ran beside the launcher."""
-    ratios = {}
-    for payload in payloads:
-        for peer in peers:
-            if (payload, peer) in results and (payload, LAUNCHER) in results:
-                ratios[payload, peer] = spread(_paired(results[payload, LAUNCHER], results[payload, peer], "wall"))
-    return ratios
+    ratios = {(payload, peer): paired_ratio(results, payload, LAUNCHER, peer) for payload in payloads for peer in peers}
+    return {key: ratio for key, ratio in ratios.items() if ratio is not None}
