@@ -12,6 +12,7 @@
 #include "launcher/zip/format.h"
 #include "launcher/zip/solid_format.h"
 #include "launcher/zip/structure.h"
+#include "path_directory.h"
 #include "refusal.h"
 #include "scratch_dir.h"
 #include "zip_builder.h"
@@ -170,7 +171,9 @@ class SolidExtraction : public testing::Test {
     try {
       const zipstart::ZipStructure structure = check(bytes);
       zipstart::ExtractionProgress progress(structure.unpackedTotal);
-      zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, workDir_, progress);
+      PathDirectory root(workDir_);
+      zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, root, workDir_,
+                               progress);
       EXPECT_EQ(progress.done(), structure.unpackedTotal);
     } catch (const zipstart::DamagedPayload& error) {
       return error.what();
