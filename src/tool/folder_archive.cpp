@@ -105,7 +105,9 @@ void zipFolder(const fs::path& folder, const fs::path& archive, std::int64_t tim
   };
   std::uint64_t done = 0;
   const auto write = [&](std::size_t index) {
-    const auto& [name, entry] = entries[index];
+    // Named, not bound: the lambda below captures them.
+    const std::string& name = entries[index].first;
+    const auto& entry = entries[index].second;
     PackedFile file = std::move(packed[index]);
     const bool stored = file.method == zip::method::kStored;
     zip.add({name, file.method, file.crc, stored ? entry.size : file.compressed.size(), entry.size},
