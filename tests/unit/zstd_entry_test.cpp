@@ -2,6 +2,7 @@
 #define ZSTD_STATIC_LINKING_ONLY  // ZSTD_frameHeaderSize, to find the first block
 #include <zstd.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,9 +45,8 @@ zipstart::ZipEntry entryOf(const std::string& data, const std::string& content) 
 std::string read(const std::string& data, const zipstart::ZipEntry& entry) {
   std::string decoded;
   try {
-    zipstart::EntryData().read(data.data(), entry, [&](const char* piece, std::size_t count) {
-      decoded.append(piece, count);
-    });
+    zipstart::EntryData().read(data.data(), entry,
+                               [&](const char* piece, std::size_t count) { decoded.append(piece, count); });
   } catch (const zipstart::DamagedPayload& refusal) {
     return std::string("refused: ") + refusal.what();
   }
@@ -56,7 +56,9 @@ std::string read(const std::string& data, const zipstart::ZipEntry& entry) {
 // Larger than one piece, so the data comes in several.
 const std::string kContent = [] {
   std::string text;
-  for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) text += "line " + std::to_string(i * 7919 % 100003) + "\n";
+  // 64-bit: i * 7919 passes INT_MAX before the text is long enough.
+  for (std::uint64_t i = 0; text.size() < 3 * 1024 * 1024; ++i)
+    text += "line " + std::to_string(i * 7919 % 100003) + "\n";
   return text;
 }();
 
@@ -86,8 +88,7 @@ TEST(ZstdEntryTest, RefusesDataThatIsNotWhatItsEntryLists) {
       {"a frame that ends early",
        [](std::string& d, zipstart::ZipEntry& e) { d.resize(d.size() / 2), e.compressedSize = d.size(); },
        "ends inside a zstd frame"},
-      {"bytes after the frame",
-       [](std::string& d, zipstart::ZipEntry& e) { d += "tail", e.compressedSize = d.size(); },
+      {"bytes after the frame", [](std::string& d, zipstart::ZipEntry& e) { d += "tail", e.compressedSize = d.size(); },
        "4 bytes after its last zstd frame are no zstd frame"},
       {"more data than listed", [](std::string&, zipstart::ZipEntry& e) { e.uncompressedSize -= 1; },
        "more than the listed"},
