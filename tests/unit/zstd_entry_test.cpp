@@ -56,7 +56,8 @@ std::string read(const std::string& data, const zipstart::ZipEntry& entry) {
 // Larger than one piece, so the data comes in several.
 const std::string kContent = [] {
   std::string text;
-  for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) text += "line " + std::to_string(i * 7919 % 100003) + "\n";
+  // 64-bit: an int overflows in i * 7919 before the text is long enough.
+  for (long long i = 0; text.size() < 3 * 1024 * 1024; ++i) text += "line " + std::to_string(i * 7919 % 100003) + "\n";
   return text;
 }();
 
