@@ -85,8 +85,10 @@ case $target in
     ;;
 esac
 
-# What Boost is in every build: three libraries, static, and a locale library whose backends are
-# the Windows one and the standard library's (no ICU, no iconv). Compiled for size, each function
+# What Boost is in every build: three libraries, static, and a locale library whose one backend is
+# the Windows one (no ICU, no iconv, not the standard library's: the first backend registered
+# serves every category, and Windows' comes before the standard library's, which no program here
+# selects, so it was only linked, about 100 KiB of the launcher). Compiled for size, each function
 # and object in a section of its own, so that the launcher's link (--gc-sections) keeps only what
 # it calls: 348 KiB of the launcher were Boost code it never ran.
 boost_options=(
@@ -94,7 +96,7 @@ boost_options=(
   "cxxflags=-ffunction-sections -fdata-sections"
   --with-filesystem --with-system --with-locale
   boost.locale.icu=off boost.locale.iconv=off boost.locale.posix=off
-  boost.locale.winapi=on boost.locale.std=on
+  boost.locale.winapi=on boost.locale.std=off
 )
 # What POCO is in every build: Foundation and Zip, static, and nothing else.
 poco_options=(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace zipstart {
 
@@ -16,9 +17,16 @@ constexpr ProgressWords kWords[] = {
 constexpr unsigned kMegabyteShift = 20;
 constexpr std::uint64_t kPercent = 100;
 
+// Widened from std::to_string: MinGW's std::to_wstring formats through vswprintf, which linked
+// the wide printf family (12 KiB) into the launcher for these two numbers.
+std::wstring decimal(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::wstring(digits.begin(), digits.end());
+}
+
 std::wstring megabytes(std::uint64_t bytes) {
   const std::uint64_t half = std::uint64_t{1} << (kMegabyteShift - 1);
-  return std::to_wstring((bytes + half) >> kMegabyteShift) + L" MB";
+  return decimal((bytes + half) >> kMegabyteShift) + L" MB";
 }
 
 // `part` of `whole` scaled to `scale`, rounded down and capped at `scale`; exact while `whole`
@@ -41,7 +49,7 @@ std::wstring amountText(const ProgressWords& words, std::uint64_t doneBytes, std
 }
 
 std::wstring percentText(std::uint64_t doneBytes, std::uint64_t totalBytes) {
-  return std::to_wstring(share(doneBytes, totalBytes, kPercent)) + L" %";
+  return decimal(share(doneBytes, totalBytes, kPercent)) + L" %";
 }
 
 int filledWidth(int width, std::uint64_t doneBytes, std::uint64_t totalBytes) {
