@@ -24,6 +24,7 @@ namespace {
 namespace solid = zip::solid;
 
 constexpr std::size_t kReadPiece = 1024 * 1024;
+constexpr std::size_t kStreamEntry = 0;  // the archive's first, so that members can point at it
 // A 32-bit packer's address space holds only a few of zstd's long windows and their tables.
 constexpr unsigned kMostWorkersIn32Bits = 2;
 
@@ -44,18 +45,6 @@ unsigned solidWorkers() {
   return sizeof(void*) == 4 ? std::min(threads, kMostWorkersIn32Bits) : threads;
 }
 
-// The member's extra block: its id, its size, and the slice's offset into the decoded stream.
-std::string memberBlock(std::uint64_t offset) {
-  std::string block;
-  const auto put = [&block](std::uint64_t value, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) block.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  };
-  put(solid::kMemberExtraId, 2);
-  put(solid::kMemberExtraSize, 2);
-  put(offset, solid::kMemberExtraSize);
-  return block;
-}
-
 // Compresses the members into `frame`; returns their records, in stream order.
 std::vector<ZipRecord> compressMembers(const std::vector<const Named*>& members, const fs::path& frame, int level,
                                        const ProgressReport& progress, std::uint64_t total) {
@@ -71,7 +60,7 @@ std::vector<ZipRecord> compressMembers(const std::vector<const Named*>& members,
       crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
       compressor.add(data, count);
     });
-    records.push_back({name, solid::kMemberMethod, static_cast<std::uint32_t>(crc), 0, entry.size, memberBlock(done)});
+    records.push_back({name, solid::kMemberMethod, static_cast<std::uint32_t>(crc), 0, entry.size});
     done += entry.size;
     progress(done, total);
   }
@@ -106,7 +95,7 @@ void writeSolidArchive(const FolderListing& listing, const fs::path& archive, st
   if (!members.empty())
     zip.add({solid::kStreamName, solid::kStreamMethod, 0, fs::file_size(frame), total},
             [&](std::ostream& stream) { copyFile(frame, stream); });
-  for (const ZipRecord& record : records) zip.add(record, [](std::ostream&) {});
+  for (const ZipRecord& record : records) zip.listSharing(record, kStreamEntry);
   for (const Named& named : listing)
     if (named.second.isDirectory || named.second.size == 0)
       zip.add({named.first, zip::method::kStored, 0, 0, 0}, [](std::ostream&) {});

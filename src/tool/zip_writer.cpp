@@ -108,6 +108,11 @@ void ZipWriter::add(const ZipRecord& record, const std::function<void(std::ostre
   position_ += header.text().size() + record.compressedSize;
 }
 
+void ZipWriter::listSharing(const ZipRecord& record, std::size_t sharing) {
+  requireFits(record.uncompressedSize, "the file " + record.name);
+  entries_.push_back({record, entries_.at(sharing).offset});
+}
+
 void ZipWriter::finish() {
   requireFits(position_, "the archive");
   Fields directory;
@@ -117,14 +122,14 @@ void ZipWriter::finish() {
     directory.raw(zip::kCentralSignature, sizeof zip::kCentralSignature)
         .u16(versionNeeded(record.method));  // made by FAT (0) at that version
     putShared(directory, record);
-    directory.u16(record.centralExtra.size())
+    directory
+        .u16(0)  // extra field
         .u16(0)  // comment
         .u16(0)  // disk
         .u16(0)  // internal attributes
         .u32(folder ? kFolderAttribute : 0)
         .u32(placed.offset)
-        .raw(record.name.data(), record.name.size())
-        .raw(record.centralExtra.data(), record.centralExtra.size());
+        .raw(record.name.data(), record.name.size());
   }
   const std::uint64_t directoryOffset = position_;
   const std::uint64_t directorySize = directory.text().size();

@@ -1,7 +1,6 @@
 // Writes a ZIP archive entry after entry: each entry's local header and data in turn, then the
 // central directory and its end records. The headers are those docs/pack.md lists: UTF-8 names,
-// one time stamp, no extra fields but those a record asks for in the central directory, no data
-// descriptors; a Zip64 end record only for more than
+// one time stamp, no extra fields, no data descriptors; a Zip64 end record only for more than
 // 65,535 entries.
 #pragma once
 
@@ -22,7 +21,6 @@ struct ZipRecord {
   std::uint32_t crc;
   std::uint64_t compressedSize;
   std::uint64_t uncompressedSize;
-  std::string centralExtra = {};  // the central record's extra field: a sequence of blocks
 };
 
 class ZipWriter {
@@ -35,6 +33,10 @@ class ZipWriter {
   // Throws ToolError when a size or an offset does not fit the headers' 32 bits (the launcher
   // carries far less).
   void add(const ZipRecord& record, const std::function<void(std::ostream&)>& writeData);
+
+  // Lists `record` in the central directory only, without a local record of its own: its local
+  // header offset is that of the entry added `sharing`-th (counting from 0), which must exist.
+  void listSharing(const ZipRecord& record, std::size_t sharing);
 
   // Writes the central directory and the end records.
   void finish();

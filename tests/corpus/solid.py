@@ -6,7 +6,7 @@ import zlib
 
 from case_table import Case
 
-STREAM_METHOD, MEMBER_METHOD, MEMBER_EXTRA_ID = 0x5A53, 0x5A4D, 0x535A
+STREAM_METHOD, MEMBER_METHOD = 0x5A53, 0x5A4D
 STREAM_NAME = "zipstart:solid"
 ZSTD_MAGIC = 0xFD2FB528
 EIGHT_BYTE_CONTENT_SIZE = 0xC0
@@ -24,32 +24,25 @@ def zstd_frame(content, window_descriptor=WINDOW_128_KIB):
     return frame
 
 
-def _records(name, method, crc, compressed, uncompressed, offset, extra):
+def _records(name, method, crc, compressed, uncompressed, offset):
     encoded = name.encode()
-    fields = struct.pack("<HHHHHIIIHH", 20, 0, method, 0, DOS_DATE_1980, crc, compressed, uncompressed, len(encoded),
-                         len(extra))
-    local = b"PK\x03\x04" + fields + encoded + extra
-    central = (b"PK\x01\x02" + struct.pack("<H", 0x031E) + fields + struct.pack("<HHHII", 0, 0, 0, 0, offset) +
-               encoded + extra)
+    fields = struct.pack("<HHHHHIIIHH", 20, 0, method, 0, DOS_DATE_1980, crc, compressed, uncompressed, len(encoded), 0)
+    local = b"PK\x03\x04" + fields + encoded
+    central = b"PK\x01\x02" + struct.pack("<H", 0x031E) + fields + struct.pack("<HHHII", 0, 0, 0, 0, offset) + encoded
     return local, central
 
 
-def solid_zip(files, offsets=None, stream=None, frame=None, crcs=None):
-    """files: [(name, bytes)], every one a member. By default the members lie back to back, the
-    stream is their bytes and the frame holds the stream; each may be given instead."""
+def solid_zip(files, stream=None, frame=None, crcs=None, member_header=0):
+    """files: [(name, bytes)], every one a member: a central record only, pointing at the local
+    header at `member_header` (the stream's at 0). By default the stream is the files' bytes back
+    to back and the frame holds the stream; each may be given instead."""
     stream = b"".join(data for _, data in files) if stream is None else stream
     frame = zstd_frame(stream) if frame is None else frame
-    local, central = _records(STREAM_NAME, STREAM_METHOD, 0, len(frame), len(stream), 0, b"")
+    local, central = _records(STREAM_NAME, STREAM_METHOD, 0, len(frame), len(stream), 0)
     archive, directory = bytearray(local + frame), bytearray(central)
-    at = 0
     for index, (name, data) in enumerate(files):
-        offset = offsets[index] if offsets else at
         crc = crcs[index] if crcs else zlib.crc32(data)
-        extra = struct.pack("<HHQ", MEMBER_EXTRA_ID, 8, offset)
-        local, central = _records(name, MEMBER_METHOD, crc, 0, len(data), len(archive), extra)
-        archive += local
-        directory += central
-        at = offset + len(data)
+        directory += _records(name, MEMBER_METHOD, crc, 0, len(data), member_header)[1]
     count = len(files) + 1
     end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(directory), len(archive), 0)
     return bytes(archive + directory + end)
@@ -58,13 +51,15 @@ def solid_zip(files, offsets=None, stream=None, frame=None, crcs=None):
 def all_cases(probe):
     files = [("setup.exe", probe), ("lib/a.dll", b"MZ" + bytes(range(256)) * 700), ("readme.txt", b"read me\r\n" * 30)]
     stream = b"".join(data for _, data in files)
-    second, third = len(probe), len(probe) + len(files[1][1])
     frame = zstd_frame(stream)
     rows = [
         ("solid-intact.zip", solid_zip(files), 0, "solid: intact"),
-        ("solid-gap.zip", solid_zip(files, offsets=[0, second + 1, third + 1]), 1, "solid: a gap between two files"),
-        ("solid-overlap.zip", solid_zip(files, offsets=[0, second - 1, third - 1]), 1, "solid: overlapping files"),
-        ("solid-longer-stream.zip", solid_zip(files, stream=stream + b"more"), 1, "solid: a stream longer than listed"),
+        ("solid-longer-stream.zip", solid_zip(files, stream=stream + b"more"), 1,
+         "solid: a stream longer than listed (bytes of no file)"),
+        ("solid-shorter-stream.zip", solid_zip(files, stream=stream[:-1]), 1,
+         "solid: a stream shorter than listed (a file past its end)"),
+        ("solid-member-elsewhere.zip", solid_zip(files, member_header=1), 1,
+         "solid: a file that points elsewhere than the stream's header"),
         ("solid-truncated.zip", solid_zip(files, frame=frame[:-100]), 1, "solid: a truncated stream"),
         ("solid-crc-middle.zip", solid_zip(files, crcs=[zlib.crc32(d) ^ (i == 1) for i, (_, d) in enumerate(files)]), 1,
          "solid: a CRC mismatch in the middle of the stream"),

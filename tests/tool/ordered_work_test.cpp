@@ -64,10 +64,14 @@ TEST(OrderedWork, StopsAtTheFirstFailureAndRethrowsIt) {
       if (index == 5) throw std::runtime_error("item 5");
     };
   };
-  EXPECT_THROW(runInOrder(1000, 4, 0, none, producer, [&](std::size_t index) { consumed.push_back(index); }),
-               std::runtime_error);
+  const auto consume = [&](std::size_t index) { consumed.push_back(index); };
+  EXPECT_THROW(runInOrder(1000, 4, 0, none, producer, consume), std::runtime_error);
   EXPECT_LT(consumed.size(), 6u) << "nothing after the failed item is consumed";
-  EXPECT_LT(started.load(), 1000u);
+  // On one thread nothing can race the failure, so what starts after it is exactly nothing; on
+  // several, how far the others got before it depends on the scheduler.
+  started = 0;
+  EXPECT_THROW(runInOrder(1000, 1, 0, none, producer, consume), std::runtime_error);
+  EXPECT_EQ(started.load(), 6u);
 
   consumed.clear();
   const auto consumeFails = [&](std::size_t index) {

@@ -34,11 +34,13 @@ const std::string kText = "read me";
 struct Layout {
   std::vector<std::string> names = {"setup.exe", "lib/a.dll", "readme.txt"};
   std::vector<std::string> contents = {kProgram, kLibrary, kText};
-  std::vector<std::uint64_t> offsets;  // default: back to back
-  std::string stream;                  // default: the contents back to back
-  std::string frame;                   // default: a frame of `stream`
+  std::string stream;  // default: the contents back to back
+  std::string frame;   // default: a frame of `stream`
   std::string streamName = solid::kStreamName;
 };
+
+// The entries' order in the archive: the stream's comes after two that are no members.
+constexpr std::size_t kStreamIndex = 2;
 
 std::string joined(const std::vector<std::string>& parts) {
   std::string all;
@@ -52,17 +54,20 @@ Entry streamEntry(const Layout& layout) {
   return Entry(layout.streamName, stream).storedAs(frame, solid::kStreamMethod).withCrc(0);
 }
 
+Entry member(const std::string& name, const std::string& content, std::size_t header = kStreamIndex) {
+  return Entry(name, content).storedAs("", solid::kMemberMethod).sharingHeaderOf(header);
+}
+
 std::vector<Entry> solidEntries(const Layout& layout) {
   std::vector<Entry> entries = {Entry("empty/"), Entry("lib/empty.txt"), streamEntry(layout)};
-  std::uint64_t offset = 0;
-  for (std::size_t i = 0; i < layout.names.size(); ++i) {
-    const std::uint64_t at = i < layout.offsets.size() ? layout.offsets[i] : offset;
-    entries.push_back(Entry(layout.names[i], layout.contents[i])
-                          .storedAs("", solid::kMemberMethod)
-                          .withExtra(zip_builder::memberBlock(at)));
-    offset = at + layout.contents[i].size();
-  }
+  for (std::size_t i = 0; i < layout.names.size(); ++i) entries.push_back(member(layout.names[i], layout.contents[i]));
   return entries;
+}
+
+std::string archiveWithMember(const Entry& last) {
+  std::vector<Entry> entries = solidEntries(Layout{});
+  entries.back() = last;
+  return zip_builder::build(entries).bytes;
 }
 
 std::string archiveOf(const Layout& layout) { return zip_builder::build(solidEntries(layout)).bytes; }
@@ -91,40 +96,27 @@ TEST(SolidLayout, DescribesTheStreamAndListsOnlyWhatIsWritten) {
   EXPECT_EQ(structure.solid->windowSize, 128u * 1024);
   ASSERT_EQ(structure.solid->members.size(), 3u);
   EXPECT_EQ(structure.entries[structure.solid->members[1]].name, "lib/a.dll");
-  EXPECT_EQ(structure.entries[structure.solid->members[2]].streamOffset, kProgram.size() + kLibrary.size());
 }
 
 TEST(SolidLayout, RefusesALayoutThatDoesNotCoverItsStreamExactly) {
-  const std::uint64_t second = kProgram.size();
   const std::vector<Row> rows = {
-      {"a gap before the second file", archiveWith([&](Layout& l) {
-         l.offsets = {0, second + 1, second + 1 + kLibrary.size()};
-       }),
-       "bytes " + std::to_string(second) + " to " + std::to_string(second + 1) + " of the solid stream"},
-      {"the first file not at the start", archiveWith([](Layout& l) { l.offsets = {1}; }), "bytes 0 to 1"},
-      {"overlapping files", archiveWith([&](Layout& l) {
-         l.offsets = {0, second - 1};
-       }),
-       "overlaps entry \"setup.exe\""},
       {"a stream longer than its files", archiveWith([](Layout& l) { l.stream = joined(l.contents) + "more"; }),
        "more than the"},
       {"the last file past the stream's end", archiveWith([](Layout& l) { l.stream = joined(l.contents).substr(1); }),
        "runs past the end of the solid stream"},
-      {"files without a stream",
-       zip_builder::build(
-           {Entry("a.txt", "a").storedAs("", solid::kMemberMethod).withExtra(zip_builder::memberBlock(0))})
-           .bytes,
+      {"files without a stream", zip_builder::build({Entry("a.txt", "a"), member("b.txt", "b", 0)}).bytes,
        "a solid stream the archive lacks"},
       {"a stream without files", archiveWith([](Layout& l) {
          l.names.clear();
          l.stream = "orphan";
        }),
        "holds no entry's data"},
-      {"a file without its offset",
-       zip_builder::build(
-           {streamEntry(Layout{}), Entry("a", joined(Layout{}.contents)).storedAs("", solid::kMemberMethod)})
-           .bytes,
-       "without its offset block"},
+      {"a file pointing at another entry's header", archiveWithMember(member("readme.txt", kText, 0)),
+       "must point at the stream's local header"},
+      {"a file with a local record of its own",
+       archiveWithMember(Entry("readme.txt", kText).storedAs("", solid::kMemberMethod)), "belong to no entry"},
+      {"a file that holds data", archiveWithMember(member("readme.txt", kText).storedAs(kText, solid::kMemberMethod)),
+       "with data of its own"},
       {"the stream under another name", archiveWith([](Layout& l) { l.streamName = "solid.bin"; }), "must be named"},
   };
   for (const auto& [label, bytes, refusal] : rows)

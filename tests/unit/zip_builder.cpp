@@ -8,8 +8,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "launcher/zip/solid_format.h"
-
 namespace zip_builder {
 
 namespace {
@@ -98,7 +96,13 @@ Archive build(const std::vector<Entry>& entries, const Options& options) {
                              : entry.method == 8  ? deflate(entry.content)
                              : entry.method == 93 ? zstd(entry.content)
                                                   : entry.content;
-    written.push_back({data, entry.crc ? *entry.crc : crc32(entry.content), archive.bytes.size() - base});
+    const std::uint32_t crc = entry.crc ? *entry.crc : crc32(entry.content);
+    if (entry.sharedHeader) {
+      written.push_back({data, crc, written.at(*entry.sharedHeader).offset});
+      archive.local.push_back(archive.local.at(*entry.sharedHeader));
+      continue;
+    }
+    written.push_back({data, crc, archive.bytes.size() - base});
     archive.local.push_back(archive.bytes.size());
     archive.bytes += localHeader(entry, written.back()) + data;
     if (entry.descriptor) archive.bytes += descriptor(entry, written.back());
@@ -164,10 +168,6 @@ std::string zstdFrame(const std::string& content, const FrameHeader& header) {
     at += size;
   } while (at < content.size());
   return frame;
-}
-
-std::string memberBlock(std::uint64_t offset) {
-  return block(zipstart::zip::solid::kMemberExtraId, le(offset, zipstart::zip::solid::kMemberExtraSize));
 }
 
 std::uint32_t get32(const std::string& bytes, std::size_t at) {

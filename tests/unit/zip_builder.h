@@ -59,6 +59,11 @@ struct Entry {
   Entry withCrc(std::uint32_t value) const {
     return with([&](Entry& e) { e.crc = value; });
   }
+  // No local record of its own: its central record points at the local header of entry `index`
+  // (an earlier one), as a solid member points at its stream's.
+  Entry sharingHeaderOf(std::size_t index) const {
+    return with([&](Entry& e) { e.sharedHeader = index; });
+  }
   // Bytes after the entry's records that belong to no record.
   Entry followedBy(std::string gap) const {
     return with([&](Entry& e) { e.gapAfter = gap; });
@@ -75,6 +80,7 @@ struct Entry {
   std::string gapAfter;
   std::optional<std::string> data;  // the data as stored, when it is not made from `content`
   std::optional<std::uint32_t> crc;
+  std::optional<std::size_t> sharedHeader;
 
  private:
   template <typename Change>
@@ -124,9 +130,6 @@ struct FrameHeader {
   std::uint8_t dictionaryId = 0;
 };
 std::string zstdFrame(const std::string& content, const FrameHeader& header = {});
-
-// The extra block of a solid member at `offset` of the decoded stream.
-std::string memberBlock(std::uint64_t offset);
 
 std::uint32_t get32(const std::string& bytes, std::size_t at);
 void put16(std::string& bytes, std::size_t at, std::uint16_t value);

@@ -4,8 +4,6 @@
 
 #include "launcher/zip/entry_claims.h"
 #include "launcher/zip/extra_field.h"
-#include "launcher/zip/solid_format.h"
-#include "launcher/zip/solid_layout.h"
 #include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
@@ -62,10 +60,6 @@ ZipEntry entryOf(const ByteView& record, const ByteView& bytes, const DirectoryL
   entry.isDirectory = !entry.name.empty() && entry.name.back() == zip::kFolderMarker;
   entry.unicodePath = unicodePathOf(extraField(record), entry.name);
   resolveLocation(record, bytes, directory, entry);
-  if (entry.method == zip::solid::kMemberMethod)
-    entry.streamOffset = readMemberOffset(record.slice(zip::central::kSize + record.u16(zip::central::kNameLength),
-                                                       record.u16(zip::central::kExtraLength), "extra field"),
-                                          entry.name);
   checkEntryClaims(entry);
   return entry;
 }

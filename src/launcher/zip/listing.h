@@ -26,11 +26,10 @@ struct ZipEntry {
   std::uint32_t crc = 0;
   std::uint64_t compressedSize = 0;
   std::uint64_t uncompressedSize = 0;
-  std::uint64_t headerOffset = 0;          // of the local header
-  std::uint64_t dataOffset = 0;            // of the first byte of the (compressed) data
+  std::uint64_t headerOffset = 0;          // of the local header (a solid member's: the stream's)
+  std::uint64_t dataOffset = 0;            // of the first byte of the (compressed) data; 0 for a solid member
   bool isDirectory = false;                // the name ends in '/'
   std::optional<UnicodePath> unicodePath;  // from the central record's extra field
-  std::uint64_t streamOffset = 0;          // a solid member's: where its data begins in the decoded stream
 };
 
 // The one zstd frame of the solid layout (docs/solid-layout.md), which decodes to the data of its

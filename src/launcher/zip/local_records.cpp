@@ -5,6 +5,7 @@
 
 #include "launcher/zip/entry_claims.h"
 #include "launcher/zip/lzma_header.h"
+#include "launcher/zip/solid_format.h"
 #include "launcher/zip/zip64_extra.h"
 
 namespace zipstart {
@@ -101,10 +102,12 @@ std::uint64_t checkLocalRecord(const ByteView& bytes, ZipEntry& entry) {
   return dataEnd + checkDescriptor(bytes, entry, dataEnd, zip64);
 }
 
+// The entries with local records of their own (a solid member has none), by their offset.
 std::vector<ZipEntry*> byHeaderOffset(std::vector<ZipEntry>& entries) {
   std::vector<ZipEntry*> sorted;
   sorted.reserve(entries.size());
-  for (ZipEntry& entry : entries) sorted.push_back(&entry);
+  for (ZipEntry& entry : entries)
+    if (entry.method != zip::solid::kMemberMethod) sorted.push_back(&entry);
   std::sort(sorted.begin(), sorted.end(),
             [](const ZipEntry* a, const ZipEntry* b) { return a->headerOffset < b->headerOffset; });
   return sorted;

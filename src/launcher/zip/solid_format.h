@@ -15,10 +15,9 @@ inline constexpr std::uint16_t kMemberMethod = 0x5A4D;  // a file whose data is 
 // The stream entry's name: Windows allows no ':' in a file name, so no listed file can take it.
 inline constexpr const char* kStreamName = "zipstart:solid";
 
-// The extra block of a member's central directory record: its slice's offset into the decoded
-// stream, 8 bytes little-endian.
-inline constexpr std::uint16_t kMemberExtraId = 0x535A;
-inline constexpr std::size_t kMemberExtraSize = 8;
+// A member has no local record: its central directory record points at the stream's local
+// header, and its slice of the decoded stream follows the one of the member listed before it.
+// Per file that leaves only the central record, which a tree of many small files notices.
 
 // The largest zstd window the launcher decodes: 128 MiB, which a 32-bit process can hold beside
 // an image of 1 GiB. zstd allocates the whole window at once.

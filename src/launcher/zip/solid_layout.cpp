@@ -35,25 +35,21 @@ std::optional<ZipEntry> takeStreamEntry(std::vector<ZipEntry>& entries) {
 // The members in listing order, each slice starting where the one before it ended.
 std::vector<std::size_t> coverStream(const std::vector<ZipEntry>& entries, const ZipEntry& stream) {
   std::vector<std::size_t> members;
-  std::uint64_t expected = 0;
+  std::uint64_t covered = 0;
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const ZipEntry& entry = entries[index];
     if (!isMember(entry)) continue;
-    if (entry.streamOffset < expected)
-      throw damagedEntry(entry.name,
-                         "its slice of the solid stream overlaps entry \"" + entries[members.back()].name + "\"");
-    if (entry.streamOffset > expected)
-      throw damagedEntry(entry.name, "bytes " + std::to_string(expected) + " to " + std::to_string(entry.streamOffset) +
-                                         " of the solid stream before it belong to no entry");
-    if (entry.uncompressedSize > stream.uncompressedSize - expected)
+    if (entry.headerOffset != stream.headerOffset)
+      throw damagedEntry(entry.name, "a slice of the solid stream must point at the stream's local header");
+    if (entry.uncompressedSize > stream.uncompressedSize - covered)
       throw damagedEntry(entry.name, "its slice runs past the end of the solid stream");
-    expected += entry.uncompressedSize;
+    covered += entry.uncompressedSize;
     members.push_back(index);
   }
   if (members.empty()) throw damagedEntry(stream.name, "a solid stream that holds no entry's data");
-  if (expected != stream.uncompressedSize)
+  if (covered != stream.uncompressedSize)
     throw damagedEntry(stream.name, "the solid stream decodes to " + std::to_string(stream.uncompressedSize) +
-                                        " bytes, more than the " + std::to_string(expected) + " its entries list");
+                                        " bytes, more than the " + std::to_string(covered) + " its entries list");
   return members;
 }
 
@@ -70,22 +66,6 @@ void checkFrameHeader(const ZstdFrameHeader& header, const ZipEntry& stream) {
 }
 
 }  // namespace
-
-std::uint64_t readMemberOffset(const ByteView& extra, const std::string& entry) {
-  std::optional<std::uint64_t> offset;
-  for (std::uint64_t at = 0; at < extra.size();) {
-    const ByteView header = extra.slice(at, zip::kExtraBlockHeaderSize, "extra block");
-    const std::uint16_t size = header.u16(2);
-    if (header.u16(0) == solid::kMemberExtraId) {
-      if (offset || size != solid::kMemberExtraSize)
-        throw damagedEntry(entry, "its solid member block is not one block of 8 bytes");
-      offset = extra.slice(at + zip::kExtraBlockHeaderSize, size, "solid member block").u64(0);
-    }
-    at += zip::kExtraBlockHeaderSize + size;
-  }
-  if (!offset) throw damagedEntry(entry, "a slice of the solid stream without its offset block");
-  return *offset;
-}
 
 void checkMemberClaims(const ZipEntry& entry) {
   if (entry.isDirectory) throw damagedEntry(entry.name, "a folder entry that is a slice of the solid stream");

@@ -19,11 +19,6 @@ inline bool hasOwnData(const ZipEntry& entry) {
   return !entry.isDirectory && entry.method != zip::solid::kMemberMethod;
 }
 
-// A member's offset into the decoded stream, from the extra field of its central directory
-// record (a sequence of blocks, as Zip64Extra checked). Throws DamagedPayload, naming `entry`,
-// unless the field holds exactly one member block of 8 bytes.
-std::uint64_t readMemberOffset(const ByteView& extra, const std::string& entry);
-
 // What a member may claim on its own: no data of its own, and a file rather than a folder.
 // Throws DamagedPayload otherwise.
 void checkMemberClaims(const ZipEntry& entry);
@@ -31,9 +26,9 @@ void checkMemberClaims(const ZipEntry& entry);
 // Takes the stream's entry out of `entries`, whose local records were checked in `bytes`, and
 // describes the stream; nullopt, leaving `entries` as they are, when there is neither a stream
 // nor a member. Throws DamagedPayload when members come without a stream or a stream without
-// members; for a second stream or one under another name; when the members, in listing order,
-// do not cover the decoded stream from its first byte to its last exactly once (a gap, an
-// overlap, a stream longer or shorter than their sizes); and when the frame's header is not one
+// members; for a second stream or one under another name; for a member that does not point at
+// the stream's local header; when the members' sizes, summed in listing order, run past the
+// decoded stream or fall short of it; and when the frame's header is not one
 // frame the launcher decodes: without its decoded size or with another, needing a dictionary,
 // or a window above zip::solid::kMaxWindowSize.
 std::optional<SolidStream> takeSolidStream(const ByteView& bytes, std::vector<ZipEntry>& entries);
