@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kSignature = 0x00004550;  // "PE\0\0"
 inline constexpr std::size_t kSignatureSize = 4;
 
 // COFF file header, after the signature.
+inline constexpr std::size_t kMachine = 0;
+inline constexpr std::uint16_t kMachineI386 = 0x14C;
+inline constexpr std::uint16_t kMachineAmd64 = 0x8664;
 inline constexpr std::size_t kFileHeaderSize = 20;
 inline constexpr std::size_t kNumberOfSections = 2;
 inline constexpr std::size_t kPointerToSymbolTable = 8;

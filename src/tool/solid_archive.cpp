@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
+#include <optional>
 #include <vector>
 
+#include "launcher/extraction/x86_call_filter.h"
 #include "launcher/run/cleanup_guard.h"
 #include "launcher/zip/format.h"
 #include "launcher/zip/solid_format.h"
@@ -13,6 +15,7 @@
 #include "tool/solid_compressor.h"
 #include "tool/solid_order.h"
 #include "tool/tool_error.h"
+#include "tool/x86_code.h"
 #include "tool/zip_writer.h"
 
 namespace zipstart {
@@ -45,6 +48,31 @@ unsigned solidWorkers() {
   return sizeof(void*) == 4 ? std::min(threads, kMostWorkersIn32Bits) : threads;
 }
 
+// Hands one member's bytes to `compressor`, machine code through the x86 call filter (judged by
+// the first piece, so by the same bytes on every host); returns its record.
+ZipRecord compressMember(const Named& member, SolidCompressor& compressor, std::vector<char>& piece) {
+  const auto& [name, entry] = member;
+  uLong crc = crc32(0, nullptr, 0);
+  std::optional<X86CallFilter> filter;
+  std::vector<char> filtered;
+  bool first = true;
+  readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool last) {
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
+    if (first && entry.size <= solid::kMaxX86MemberSize && isX86Code(data, count))
+      filter.emplace(X86CallFilter::Direction::kEncode, entry.size);
+    first = false;
+    if (!filter) return compressor.add(data, count);
+    filtered.assign(data, data + count);
+    filter->convert(filtered);
+    compressor.add(filtered.data(), filtered.size());
+    if (!last) return;
+    const std::vector<char> rest = filter->rest();
+    compressor.add(rest.data(), rest.size());
+  });
+  const std::uint16_t method = filter ? solid::kX86MemberMethod : solid::kMemberMethod;
+  return {name, method, static_cast<std::uint32_t>(crc), 0, entry.size};
+}
+
 // Compresses the members into `frame`; returns their records, in stream order.
 std::vector<ZipRecord> compressMembers(const std::vector<const Named*>& members, const fs::path& frame, int level,
                                        const ProgressReport& progress, std::uint64_t total) {
@@ -54,14 +82,8 @@ std::vector<ZipRecord> compressMembers(const std::vector<const Named*>& members,
   std::vector<ZipRecord> records;
   std::uint64_t done = 0;
   for (const Named* member : members) {
-    const auto& [name, entry] = *member;
-    uLong crc = crc32(0, nullptr, 0);
-    readPieces(name, entry, piece, [&](const char* data, std::size_t count, bool) {
-      crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(count));
-      compressor.add(data, count);
-    });
-    records.push_back({name, solid::kMemberMethod, static_cast<std::uint32_t>(crc), 0, entry.size});
-    done += entry.size;
+    records.push_back(compressMember(*member, compressor, piece));
+    done += member->second.size;
     progress(done, total);
   }
   compressor.finish();

@@ -49,6 +49,7 @@ ARGUMENTS = "/S --dir \"C:\\Program Files\\Z\u00fcrich \u65e5\"  --flag=\u03a9\t
 TARGET = "setup.exe"
 RUN_TIMEOUT_SECONDS = 300
 SOLID_STREAM_NAME = "zipstart:solid"
+SOLID_X86_MEMBER_METHOD = 0x5A58
 IMAGE_CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "image", "check_image.py")
 
 
@@ -201,6 +202,9 @@ def check_solid(report, arguments, root):
     image = os.path.join(folder, "Setup.exe")
     if not pack(report, row, arguments, os.path.join(folder, "app"), image, "--compress", "solid"):
         return
+    listing = zipfile.ZipFile(io.BytesIO(payload(image, ARCHIVE_ID))).infolist()
+    report.equal(f"{row}: the probe, x86 code, through the call filter", [TARGET],
+                 [entry.filename for entry in listing if entry.compress_type == SOLID_X86_MEMBER_METHOD])
     check_run(report, row, arguments, image, files, "")
     code, _, temp = run_packed(arguments, image, os.path.join(folder, "check"), "/zipstart:check")
     report.equal(f"{row}: /zipstart:check exit code", "0", code)

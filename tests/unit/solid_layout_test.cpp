@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "launcher/extraction/archive_check.h"
 #include "launcher/extraction/data_check.h"
 #include "launcher/extraction/extraction.h"
+#include "launcher/extraction/piece_size.h"
+#include "launcher/extraction/x86_call_filter.h"
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
 #include "launcher/zip/solid_format.h"
@@ -25,6 +29,7 @@ using zip_builder::Entry;
 using zip_builder::FrameHeader;
 
 namespace solid = zipstart::zip::solid;
+namespace central = zipstart::zip::central;
 
 // Larger than a piece, so that one member crosses pieces and zstd blocks.
 const std::string kProgram = "MZ" + std::string(1536 * 1024, 'p');
@@ -118,6 +123,14 @@ TEST(SolidLayout, RefusesALayoutThatDoesNotCoverItsStreamExactly) {
       {"a file that holds data", archiveWithMember(member("readme.txt", kText).storedAs(kText, solid::kMemberMethod)),
        "with data of its own"},
       {"the stream under another name", archiveWith([](Layout& l) { l.streamName = "solid.bin"; }), "must be named"},
+      {"a filtered file above 2 GiB",
+       [] {
+         zip_builder::Archive archive = zip_builder::build(
+             {streamEntry(Layout{}), member("a.dll", kLibrary, 0).storedAs("", solid::kX86MemberMethod)});
+         zip_builder::put32(archive.bytes, archive.central[1] + central::kUncompressedSize, 0x80000001);
+         return archive.bytes;
+       }(),
+       "filtered as x86 code above 2048 MiB"},
   };
   for (const auto& [label, bytes, refusal] : rows)
     expectRefusal(
@@ -195,6 +208,29 @@ TEST_F(SolidExtraction, WritesEveryFileOfTheStreamAndTheEntriesBeside) {
   EXPECT_EQ(fs::file_size(workDir_ / "lib" / "empty.txt"), 0u);
   EXPECT_TRUE(fs::is_directory(workDir_ / "empty"));
   EXPECT_FALSE(fs::exists(workDir_ / solid::kStreamName));
+  EXPECT_EQ(checkData(bytes), "");
+}
+
+TEST_F(SolidExtraction, WritesMachineCodeAsItWasBeforeTheCallFilter) {
+  std::string program = kProgram;
+  for (const std::size_t at : {std::size_t{100}, zipstart::kPieceSize - 2, zipstart::kPieceSize + 3})
+    program.replace(at, 5, std::string("\xE8\x10\x00\x00\x00", 5));
+  std::vector<char> filtered(program.begin(), program.end());
+  zipstart::X86CallFilter filter(zipstart::X86CallFilter::Direction::kEncode, program.size());
+  filter.convert(filtered);
+  const std::vector<char> rest = filter.rest();
+  filtered.insert(filtered.end(), rest.begin(), rest.end());
+  ASSERT_FALSE(std::string(filtered.begin(), filtered.end()) == program);
+
+  Layout layout;
+  layout.contents[0] = program;
+  layout.stream = std::string(filtered.begin(), filtered.end()) + kLibrary + kText;
+  std::vector<Entry> entries = solidEntries(layout);
+  entries[kStreamIndex + 1] = entries[kStreamIndex + 1].storedAs("", solid::kX86MemberMethod);
+  const std::string bytes = zip_builder::build(entries).bytes;
+  ASSERT_EQ(extract(bytes), "");
+  std::ifstream written((workDir_ / "setup.exe").string(), std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(written), {}) == program);
   EXPECT_EQ(checkData(bytes), "");
 }
 

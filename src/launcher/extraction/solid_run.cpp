@@ -5,18 +5,31 @@
 #include "launcher/extraction/file_threads.h"
 #include "launcher/extraction/solid_pieces.h"
 #include "launcher/extraction/solid_stream_decoder.h"
+#include "launcher/extraction/x86_call_filter.h"
+#include "launcher/zip/solid_format.h"
 
 namespace zipstart {
 
 namespace {
 
-// One member's data as its file thread takes it from the decoder.
+// One member's data as its file thread takes it from the decoder; the x86 call filter, where the
+// member has it, is undone here, on the file threads, which are many, rather than on the decoder's.
 class MemberPieces : public Decoder {
  public:
   MemberPieces(SolidPieces& pieces, std::size_t member) : pieces_(pieces), member_(member) {}
 
-  void decode(const char*, const ZipEntry&, const PieceTaker& take) override {
-    while (const std::optional<std::vector<char>> piece = pieces_.take(member_)) take(piece->data(), piece->size());
+  void decode(const char*, const ZipEntry& entry, const PieceTaker& take) override {
+    if (entry.method != zip::solid::kX86MemberMethod) {
+      while (const std::optional<std::vector<char>> piece = pieces_.take(member_)) take(piece->data(), piece->size());
+      return;
+    }
+    X86CallFilter filter(X86CallFilter::Direction::kDecode, entry.uncompressedSize);
+    while (std::optional<std::vector<char>> piece = pieces_.take(member_)) {
+      filter.convert(*piece);
+      take(piece->data(), piece->size());
+    }
+    const std::vector<char> rest = filter.rest();
+    take(rest.data(), rest.size());
   }
 
  private:

@@ -40,7 +40,7 @@ void checkSizes(const ZipEntry& entry, const zip::MethodRule& rule) {
 void checkEntryClaims(const ZipEntry& entry) {
   if (entry.flags & kEncryption) throw damagedEntry(entry.name, "it is encrypted");
   if (entry.flags & zip::flag::kPatchData) throw damagedEntry(entry.name, "it is a patch to a file the launcher lacks");
-  if (entry.method == zip::solid::kMemberMethod) return checkMemberClaims(entry);
+  if (zip::solid::isMemberMethod(entry.method)) return checkMemberClaims(entry);
   const zip::MethodRule* rule = zip::methodRule(entry.method);
   if (!rule)
     throw damagedEntry(entry.name, "compression method " + std::to_string(entry.method) + " is not supported (only " +

@@ -107,7 +107,7 @@ std::vector<ZipEntry*> byHeaderOffset(std::vector<ZipEntry>& entries) {
   std::vector<ZipEntry*> sorted;
   sorted.reserve(entries.size());
   for (ZipEntry& entry : entries)
-    if (entry.method != zip::solid::kMemberMethod) sorted.push_back(&entry);
+    if (!zip::solid::isMemberMethod(entry.method)) sorted.push_back(&entry);
   std::sort(sorted.begin(), sorted.end(),
             [](const ZipEntry* a, const ZipEntry* b) { return a->headerOffset < b->headerOffset; });
   return sorted;

@@ -44,6 +44,7 @@ constexpr MethodRule kRules[] = {
 constexpr MethodRule kSolidRules[] = {
     {solid::kStreamMethod, "compressed as a solid stream", "zstd", "decode", kZstdMaxRatio, kZstdShortest, 0},
     {solid::kMemberMethod, "a slice of the solid stream", "solid", "take", 1, 0, 0},
+    {solid::kX86MemberMethod, "a filtered slice of the solid stream", "solid x86", "take", 1, 0, 0},
 };
 
 }  // namespace

@@ -11,6 +11,16 @@ namespace zipstart::zip::solid {
 // other ZIP reader refuses these entries as unknown instead of writing wrong files.
 inline constexpr std::uint16_t kStreamMethod = 0x5A53;  // the entry that holds the frame
 inline constexpr std::uint16_t kMemberMethod = 0x5A4D;  // a file whose data is a slice of it
+// A file whose slice holds its bytes after the x86 call filter (x86_call_filter.h), for machine
+// code, where it makes the stream smaller.
+inline constexpr std::uint16_t kX86MemberMethod = 0x5A58;
+
+inline constexpr bool isMemberMethod(std::uint16_t method) {
+  return method == kMemberMethod || method == kX86MemberMethod;
+}
+
+// The filter's positions and targets are 32-bit signed numbers, which reach 2 GiB.
+inline constexpr std::uint64_t kMaxX86MemberSize = std::uint64_t{1} << 31;
 
 // The stream entry's name: Windows allows no ':' in a file name, so no listed file can take it.
 inline constexpr const char* kStreamName = "zipstart:solid";

@@ -14,7 +14,7 @@ namespace {
 namespace solid = zip::solid;
 
 bool isStream(const ZipEntry& entry) { return entry.method == solid::kStreamMethod; }
-bool isMember(const ZipEntry& entry) { return entry.method == solid::kMemberMethod; }
+bool isMember(const ZipEntry& entry) { return solid::isMemberMethod(entry.method); }
 
 std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
@@ -70,6 +70,8 @@ void checkFrameHeader(const ZstdFrameHeader& header, const ZipEntry& stream) {
 void checkMemberClaims(const ZipEntry& entry) {
   if (entry.isDirectory) throw damagedEntry(entry.name, "a folder entry that is a slice of the solid stream");
   if (entry.compressedSize != 0) throw damagedEntry(entry.name, "a slice of the solid stream with data of its own");
+  if (entry.method == solid::kX86MemberMethod && entry.uncompressedSize > solid::kMaxX86MemberSize)
+    throw damagedEntry(entry.name, "a slice filtered as x86 code above " + mebibytes(solid::kMaxX86MemberSize));
 }
 
 std::optional<SolidStream> takeSolidStream(const ByteView& bytes, std::vector<ZipEntry>& entries) {

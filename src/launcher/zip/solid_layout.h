@@ -16,7 +16,7 @@ namespace zipstart {
 // Whether `entry` is a file whose data lies in its own local record: neither a folder nor a
 // slice of the solid stream.
 inline bool hasOwnData(const ZipEntry& entry) {
-  return !entry.isDirectory && entry.method != zip::solid::kMemberMethod;
+  return !entry.isDirectory && !zip::solid::isMemberMethod(entry.method);
 }
 
 // What a member may claim on its own: no data of its own, and a file rather than a folder.
