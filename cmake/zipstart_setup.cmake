@@ -9,7 +9,8 @@
 # (default: the variable ZIPSTART_PACKER, else the `zipstart` target of this build, else the
 # installed one that find_package(zipstart) names); STUB defaults to the launcher the packer finds
 # (see its --stub); ELEVATION is the level every manifest asks for (pack's --elevation). COMPRESS
-# and LEVEL pass --compress and --level. The setup is packed again whenever a payload file changes.
+# and LEVEL pass --compress and --level (without them, pack's defaults: zstd entries, level 19).
+# The setup is packed again whenever a payload file changes.
 function(zipstart_add_setup)
   set(values NAME PAYLOAD_DIR RUN ARGS OUTPUT VERSION ICON PRODUCT COMPANY DESCRIPTION COPYRIGHT PROGRESS ELEVATION
              STUB COMPRESS LEVEL PACKER)

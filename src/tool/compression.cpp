@@ -32,7 +32,7 @@ const CompressionMethod& compressionOf(Compression kind) {
   throw std::logic_error("no row for a compression method");
 }
 
-const CompressionMethod& defaultCompression() { return compressionOf(Compression::kDeflate); }
+const CompressionMethod& defaultCompression() { return compressionOf(Compression::kZstd); }
 
 std::string compressionNames() {
   std::string names;

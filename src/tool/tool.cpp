@@ -43,7 +43,8 @@ std::string helpText() {
          "  -o FILE             the setup to write (default: <payload name>-Setup.exe in this folder)\n"
          "  --stub FILE         the launcher image to start from (default: launcher.exe of this install)\n"
          "  --compress METHOD   how a folder is compressed: deflate (an entry per file, any ZIP reader),\n"
-         "                      zstd (an entry per file), solid (one zstd stream, smallest) (default: " +
+         "                      zstd (an entry per file, zstd-aware readers), solid (one zstd stream,\n"
+         "                      smallest, the launcher only) (default: " +
          defaultCompression().name +
          ")\n"
          "  --level N           the method's level: " +

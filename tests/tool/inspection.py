@@ -52,7 +52,8 @@ def check_zstd_comparison(report, work, deflated):
 
 
 def check_inspect(report, work):
-    result, output = work.pack(work.app, "--run", "setup.exe", "--args", ARGUMENTS, *VERSION_ARGUMENTS)
+    result, output = work.pack(work.app, "--run", "setup.exe", "--args", ARGUMENTS, *VERSION_ARGUMENTS,
+                               "--compress", "deflate")
     if not packed(report, "inspect: pack", result, output):
         return
     archive = payload(output, ARCHIVE_ID)

@@ -17,6 +17,9 @@ ZSTD_METHOD, ZSTD_VERSION_NEEDED = 93, 63
 MANY_FILES = 65_600  # more than the 65,535 entries an end record counts
 ICON_GROUP_ID = 131
 VERSION_FIXED = (0x0002_0005, 0x0000_004D) * 2  # of VERSION: file version, then product version; MS, LS
+# 380 KB of text whose zstd entry differs from level to level (levels 12 to 19 write the same bytes
+# for the small files of APP_FILES), so that a pack's level shows in its bytes.
+LEVEL_TEXT = b"".join(b"%08d %s\n" % (index * 7919 % 1000003, b"row" * (index % 7)) for index in range(20_000))
 
 
 def touch_all(folder, seconds, mode):
@@ -62,13 +65,14 @@ def check_reproducible(report, work):
 
 
 def check_folder_archive(report, work):
-    """The ZIP a folder becomes: every file as it was, names in byte order, one fixed time."""
+    """The ZIP a folder becomes: every file as it was, names in byte order, one fixed time. Deflated,
+    which Python's zipfile reads."""
     rows = (("no SOURCE_DATE_EPOCH", None, EARLIEST_ZIP_TIME),
             ("SOURCE_DATE_EPOCH 1700000000", "1700000000", (2023, 11, 14, 22, 13, 20)),
             ("SOURCE_DATE_EPOCH before 1980", "0", EARLIEST_ZIP_TIME))
     for row, epoch, time in rows:
         row = f"folder archive, {row}"
-        result, output = work.pack(work.app, "--run", "setup.exe",
+        result, output = work.pack(work.app, "--run", "setup.exe", "--compress", "deflate",
                                    extra_env={"SOURCE_DATE_EPOCH": epoch} if epoch else None)
         if not packed(report, row, result, output):
             continue
@@ -102,13 +106,21 @@ def check_many_entries(report, work):
 
 
 def check_zstd_archive(report, work):
-    """zstd entries are standard method-93 entries: a zstd-aware reader (libarchive's bsdtar)
-    extracts the same tree."""
-    row = "folder archive, zstd"
-    result, output = work.pack(work.app, "--run", "setup.exe", "--compress", "zstd")
-    if not packed(report, row, result, output):
-        return
-    archive = payload(output, ARCHIVE_ID)
+    """Without --compress a folder gets zstd entries at level 19: standard method-93 entries, which
+    a zstd-aware reader (libarchive's bsdtar) extracts to the same tree."""
+    row = "folder archive, no --compress"
+    files = dict(APP_FILES, **{"docs/table.txt": LEVEL_TEXT})
+    app = work.input("zstd-default", files=files)
+    images = {}
+    for name, options in (("default", ()), ("level 19", ("--compress", "zstd", "--level", "19")),
+                          ("level 18", ("--compress", "zstd", "--level", "18"))):
+        result, images[name] = work.pack(app, "--run", "setup.exe", *options)
+        if not packed(report, f"{row}: {name}", result, images[name]):
+            return
+    default, level_19, level_18 = (read_bytes(images[name]) for name in ("default", "level 19", "level 18"))
+    report.check(f"{row}: the same bytes as --compress zstd --level 19", default == level_19, "they differ")
+    report.check(f"{row}: level 18 writes other bytes", level_18 != level_19, "the same bytes")
+    archive = payload(images["default"], ARCHIVE_ID)
     entries = {entry.filename: entry for entry in zipfile.ZipFile(io.BytesIO(archive)).infolist()}
     text, data = entries["docs/readme.txt"], entries["data.bin"]
     report.equal(f"{row}: method and version needed of a text",
@@ -120,8 +132,8 @@ def check_zstd_archive(report, work):
     write_bytes(archive_path, archive)
     done = subprocess.run(["bsdtar", "-xf", archive_path, "-C", extracted], capture_output=True, text=True)
     report.equal(f"{row}: bsdtar exit code ({done.stderr.strip()})", 0, done.returncode)
-    files = {name: data for name, data in APP_FILES.items() if data is not None}
-    report.equal(f"{row}: files as bsdtar extracts them", files, tree_files(extracted))
+    report.equal(f"{row}: files as bsdtar extracts them", {name: content for name, content in files.items() if content is not None},
+                 tree_files(extracted))
     report.check(f"{row}: the empty folder", os.path.isdir(os.path.join(extracted, "docs", "empty")), "missing")
 
 

@@ -114,11 +114,11 @@ def pack(report, row, arguments, payload_path, output, *options):
 
 
 def check_folder(report, arguments, root):
-    row = "packed folder"
+    row = "packed folder, deflated"
     folder = os.path.join(root, "folder")
     write_tree(os.path.join(folder, "app"), dict(PAYLOAD, **{TARGET: read_bytes(arguments.probe)}))
     image = os.path.join(folder, "Setup.exe")
-    if pack(report, row, arguments, os.path.join(folder, "app"), image, "--args", ARGUMENTS):
+    if pack(report, row, arguments, os.path.join(folder, "app"), image, "--args", ARGUMENTS, "--compress", "deflate"):
         check_run(report, row, arguments, image, PAYLOAD, ARGUMENTS)
         if arguments.image_checks:
             checked = subprocess.run(["/usr/bin/python3", "-B", IMAGE_CHECKER, arguments.stub, image],

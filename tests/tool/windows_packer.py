@@ -17,7 +17,7 @@ def check_windows_packer(report, work, windows):
     rows = (("a folder with every option", work.app, work.stub,
              ("--run", "setup.exe", "--args", ARGUMENTS, *VERSION_ARGUMENTS, "--version", VERSION,
               "--icon", generated), None),
-            ("a folder with zstd entries", work.app, work.stub, ("--run", "setup.exe", "--compress", "zstd"), None),
+            ("a folder, deflated", work.app, work.stub, ("--run", "setup.exe", "--compress", "deflate"), None),
             ("an existing zip", work.zip, work.stub, ("--run", "setup.exe"), None),
             ("a folder, solid", work.app, work.stub, ("--run", "setup.exe", "--compress", "solid"), None),
             ("stub, archive, icon and output named in other letters", named["app.zip"], named["stub.exe"],
