@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/extraction/archive_check.h"
 #include "launcher/extraction/data_check.h"
 #include "launcher/extraction/extraction.h"
+#include "launcher/extraction/file_threads.h"
 #include "launcher/extraction/piece_size.h"
+#include "launcher/extraction/solid_pieces.h"
 #include "launcher/extraction/x86_call_filter.h"
+#include "launcher/work_dir/tree_removal.h"
 #include "launcher/zip/damaged_payload.h"
 #include "launcher/zip/format.h"
 #include "launcher/zip/solid_format.h"
@@ -259,6 +266,87 @@ TEST_F(SolidExtraction, RefusesAStreamThatDoesNotDecodeToItsFiles) {
     const std::string extracted = extract(row.bytes), checked = checkData(row.bytes);
     EXPECT_NE(extracted.find(row.refusal), std::string::npos) << row.label << ": " << extracted;
     EXPECT_NE(checked.find(row.refusal), std::string::npos) << row.label << ": " << checked;
+  }
+}
+
+// Presses Cancel as the extraction creates its `cancelAt`-th file. Creations are counted and the
+// cancel made under one lock, so every later creation comes from a thread that had passed the
+// check between files before the cancel: at most one more per other file thread.
+class CancellingDirectory : public PathDirectory {
+ public:
+  CancellingDirectory(fs::path path, zipstart::ExtractionProgress& progress, std::size_t cancelAt)
+      : PathDirectory(std::move(path)), progress_(progress), cancelAt_(cancelAt) {}
+
+  std::unique_ptr<zipstart::CreatedFile> createFile(const std::wstring& name) override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (++created_ == cancelAt_) progress_.cancel();
+    }
+    return PathDirectory::createFile(name);
+  }
+
+  std::size_t created() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return created_;
+  }
+
+ private:
+  zipstart::ExtractionProgress& progress_;
+  const std::size_t cancelAt_;
+  mutable std::mutex mutex_;
+  std::size_t created_ = 0;
+};
+
+std::uint64_t bytesBelow(const fs::path& folder) {
+  std::uint64_t bytes = 0;
+  for (fs::directory_iterator file(folder), end; file != end; ++file) bytes += fs::file_size(file->path());
+  return bytes;
+}
+
+// Each row has twice as many files as the hand-over between the decoder and the file threads
+// (solid_pieces.h) holds, by its count of files or by its bytes. Cancel comes once half of
+// that many are begun: by then the decoder, far quicker than the file threads, waits for room,
+// well before the stream's end, and that wait must end too.
+TEST_F(SolidExtraction, CancelStopsTheFileThreadsAndTheDecoderMidStream) {
+  struct CancelRow {
+    const char* label;
+    std::size_t fileSize;
+    std::size_t filesHeld;
+  };
+  // Above the hand-over's bytes per file, so that its bytes fill before its count of files.
+  constexpr std::size_t kLargerFile = 64 << 10;
+  const std::vector<CancelRow> rows = {
+      {"the hand-over full of files", 16, zipstart::kSolidFilesAhead},
+      {"the hand-over full of bytes", kLargerFile, zipstart::kSolidQueueBytes / kLargerFile},
+  };
+  for (const CancelRow& row : rows) {
+    const std::size_t files = 2 * row.filesHeld;
+    Layout layout;
+    layout.contents.assign(files, std::string(row.fileSize, 'x'));
+    std::vector<Entry> entries = {streamEntry(layout)};
+    for (std::size_t i = 0; i < files; ++i)
+      entries.push_back(member("file" + std::to_string(i) + ".bin", layout.contents[i], 0));
+    const std::string bytes = zip_builder::build(entries).bytes;
+    const zipstart::ZipStructure structure = check(bytes);
+
+    fs::remove_all(workDir_);
+    fs::create_directory(workDir_);
+    zipstart::ExtractionProgress progress(structure.unpackedTotal);
+    // A thread creates its files one after another: past as many creations as threads, some
+    // thread has written a whole file.
+    const std::size_t cancelAt = row.filesHeld / 2;
+    CancellingDirectory root(workDir_, progress, cancelAt);
+    // Returning at all means the decoder's thread was joined.
+    EXPECT_THROW(zipstart::extractArchive({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, structure, root,
+                                          workDir_, progress),
+                 zipstart::ExtractionCancelled)
+        << row.label;
+    EXPECT_GT(progress.done(), 0u) << row.label;
+    EXPECT_LE(root.created(), cancelAt + zipstart::fileThreads() - 1) << row.label;
+    // What was begun stays for the caller, every byte of it counted; nothing holds it any more.
+    EXPECT_EQ(bytesBelow(workDir_), progress.done()) << row.label;
+    EXPECT_TRUE(zipstart::removeContents(root)) << row.label;
+    EXPECT_TRUE(fs::is_empty(workDir_)) << row.label;
   }
 }
 
