@@ -51,7 +51,9 @@ unsigned solidWorkers() {
 // Hands one member's bytes to `compressor`, machine code through the x86 call filter (judged by
 // the first piece, so by the same bytes on every host); returns its record.
 ZipRecord compressMember(const Named& member, SolidCompressor& compressor, std::vector<char>& piece) {
-  const auto& [name, entry] = member;
+  // Not a structured binding: C++17 lambdas cannot capture those.
+  const std::string& name = member.first;
+  const FolderEntry& entry = member.second;
   uLong crc = crc32(0, nullptr, 0);
   std::optional<X86CallFilter> filter;
   std::vector<char> filtered;

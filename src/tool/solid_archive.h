@@ -9,8 +9,8 @@
 
 namespace zipstart {
 
-// zstd's level 19: the strongest before the "ultra" levels, which took 3.7 times as long for 1.6 %
-// less on a tree of Windows programs and need several times the memory per worker.
+// zstd's level 19 (with the larger match tables of solid_compressor.cpp): on a tree of Windows
+// programs, level 22 took twice as long for 0.5 % less, with 256 MiB more memory per worker.
 inline constexpr int kSolidDefaultLevel = 19;
 
 // Writes `listing` to a new ZIP file `archive`: every file with data as a slice of one zstd frame
