@@ -5,6 +5,8 @@ import icons
 from packing import read_bytes
 from workspace import ARGUMENTS, VERSION, VERSION_ARGUMENTS, check_refusal, listing, packed
 
+LARGE_ADDRESS_AWARE = 0x20  # of the COFF header's characteristics
+
 
 def check_windows_packer(report, work, windows):
     generated = work.input("same.ico", icons.ico([icons.png_image(32)]))
@@ -29,6 +31,12 @@ def check_windows_packer(report, work, windows):
         if packed(report, f"{row}: host", host_result, host_output) and packed(
                 report, f"{row}: Windows", windows_result, windows_output):
             report.check(f"{row}: same bytes", read_bytes(host_output) == read_bytes(windows_output), "they differ")
+    # Solid packing at level 22 of a large tree needs more than the 2 GiB a 32-bit program gets
+    # without the flag, which only a tree of hundreds of MiB shows.
+    image = read_bytes(windows.program)
+    file_header = int.from_bytes(image[0x3C:0x40], "little") + 4
+    characteristics = int.from_bytes(image[file_header + 18:file_header + 20], "little")
+    report.check("Windows packer: large-address-aware", characteristics & LARGE_ADDRESS_AWARE, hex(characteristics))
     row = "Windows packer, a target not in the payload"
     result, output = work.pack(work.app, "--run", "install.exe", packer=windows)
     check_refusal(report, row, result, ['"install.exe"', "not in the payload"])
