@@ -1,5 +1,5 @@
-// Little-endian integers written to byte buffers, the byte order of every PE, resource and icon
-// structure; the readers are the ZIP reader's.
+// Little-endian integers appended to byte buffers, the byte order of every PE, resource and icon
+// structure; the readers and in-place writers are the ZIP reader's.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +11,6 @@
 namespace zipstart {
 
 using Bytes = std::vector<std::uint8_t>;
-
-inline void writeLe16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-inline void writeLe32(std::uint8_t* at, std::uint32_t value) {
-  writeLe16(at, static_cast<std::uint16_t>(value));
-  writeLe16(at + 2, static_cast<std::uint16_t>(value >> 16));
-}
 
 inline void appendLe16(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));

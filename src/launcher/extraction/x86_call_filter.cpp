@@ -16,8 +16,7 @@ std::int32_t readOperand(const char* at) {
 }
 
 void writeOperand(char* at, std::int32_t operand) {
-  auto value = static_cast<std::uint32_t>(operand);
-  for (int i = 0; i < 4; ++i, value >>= 8) at[i] = static_cast<char>(value & 0xFF);
+  writeLe32(reinterpret_cast<std::uint8_t*>(at), static_cast<std::uint32_t>(operand));
 }
 
 // Within the range [-end, size) of targets that a call ending at `end` can reach inside the file,
